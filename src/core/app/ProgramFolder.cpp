@@ -1,0 +1,45 @@
+#include "app/ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+ProgramFolder::ProgramFolder(QString root) : m_root(QDir::cleanPath(QDir(root).absolutePath())) {}
+
+ProgramFolder ProgramFolder::standard() {
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    QTemporaryFile probe(exeDir + QStringLiteral("/.trsets-write-probe-XXXXXX"));
+    if (!exeDir.isEmpty() && probe.open())
+        return ProgramFolder(exeDir);
+    return ProgramFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString ProgramFolder::configFile() const { return m_root + QStringLiteral("/config.ini"); }
+QString ProgramFolder::defaultDataFolder() const { return m_root + QStringLiteral("/data"); }
+QString ProgramFolder::imagesFolder() const { return m_root + QStringLiteral("/images"); }
+QString ProgramFolder::reportsFolder() const { return m_root + QStringLiteral("/Qr"); }
+QString ProgramFolder::defaultBackupFolder() const { return m_root + QStringLiteral("/backup"); }
+QString ProgramFolder::helpFolder() const { return m_root + QStringLiteral("/help"); }
+
+QString ProgramFolder::dataFolder(const QString& ds) const {
+    if (ds.trimmed().isEmpty())
+        return defaultDataFolder();
+    return QDir::cleanPath(QDir(m_root).absoluteFilePath(ds));
+}
+
+bool ProgramFolder::create() const {
+    QDir dir;
+    for (const QString& folder : {m_root, defaultDataFolder(), imagesFolder(), reportsFolder(), defaultBackupFolder()}) {
+        if (!dir.mkpath(folder))
+            return false;
+    }
+    return true;
+}
+
+QString ProgramFolder::databaseFileName() { return QStringLiteral("trSETs.db"); }
+
+QString ProgramFolder::databaseFileIn(const QString& folder) {
+    return QDir(folder).filePath(databaseFileName());
+}

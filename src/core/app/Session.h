@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The values the whole program shares while it runs: who is logged in, the department the operator
+// is restricted to, the fifteen settings from KeyValue with the display formats built from them, the
+// chosen input method and the automatic backup mode.
+class Session {
+public:
+    static constexpr int SettingCount = 15;
+
+    Session();
+
+    QString operatorName;
+    QString operatorDept; // empty = not restricted
+    QString imeName;
+    int backupMode = 0;
+
+    // Entry k (1-based) of the settings list; empty when out of range.
+    QString setting(int k) const;
+    const QStringList& settings() const { return m_settings; }
+    // Stores the settings (missing entries become empty, entries past 15 are ignored) and rebuilds the
+    // display formats from entries 13, 12 and 14.
+    void setSettings(const QStringList& values);
+
+    // The number of decimal places an entry holds; a blank or non-numeric entry counts as 0 and a
+    // negative one as 0.
+    int decimals(int k) const;
+
+    const QString& formatA() const { return m_formatA; } // quantities
+    const QString& formatB() const { return m_formatB; } // totals and values
+    const QString& formatC() const { return m_formatC; } // unit prices
+
+    bool isSuperUser() const { return operatorName.trimmed().toLower() == QStringLiteral("admin"); }
+
+private:
+    QStringList m_settings;
+    QString m_formatA;
+    QString m_formatB;
+    QString m_formatC;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "db/SqlDialect.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// One connection to the program's database. Every statement binds its values as positional ("?")
+// parameters; failures come back as results with the engine's text in lastError(), never as
+// exceptions. Several Database objects may be open on one file (each has its own connection), for
+// work that runs off the user-interface thread.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing SQLite database file of this program. Fails when the file is missing, is no
+    // database, or lacks the program's tables.
+    bool open(const QString& filePath);
+    // Creates (or opens) the SQLite file without checking its contents: used to build a new database.
+    bool openForCreation(const QString& filePath);
+    void close();
+    bool isOpen() const;
+
+    const QString& filePath() const { return m_filePath; }
+    const SqlDialect& dialect() const { return m_dialect; }
+    QSqlDatabase connection() const;
+    QString lastError() const { return m_lastError; }
+
+    // Runs a statement; the returned query is active when it succeeded.
+    QSqlQuery run(const QString& sql, const QVariantList& params = {});
+    // Runs a statement that returns no rows.
+    bool execute(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row, or an invalid value when there is none or the statement failed.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The key the last insert on this connection wrote.
+    qint64 lastInsertId();
+
+    bool tableExists(const QString& table);
+
+    // Transactions nest: only the outermost one reaches the engine; a rollback anywhere makes the
+    // outermost commit fail. Use Transaction rather than these.
+    bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+private:
+    bool openConnection(const QString& filePath);
+    void setError(const QString& text) { m_lastError = text; }
+
+    QString m_connectionName;
+    QString m_filePath;
+    SqlDialect m_dialect{SqlDialect::Engine::Sqlite};
+    QString m_lastError;
+    int m_transactionDepth = 0;
+    bool m_rollbackOnly = false;
+};

@@ -1,0 +1,257 @@
+#include "db/Schema.h"
+
+#include "db/Database.h"
+#include "db/Transaction.h"
+
+namespace {
+
+using T = ColumnType;
+
+ColumnDef key() { return {QStringLiteral("F_ID"), T::AutoNumber}; }
+ColumnDef col(const char16_t* name, ColumnType type, int length = 0) {
+    return {QString::fromUtf16(name), type, length};
+}
+
+QList<TableDef> buildTables() {
+    QList<TableDef> t;
+    t.append({QStringLiteral("SETs"),
+              {key(),
+               col(u"F_mainID", T::Integer),
+               col(u"F_code", T::Text, 50),
+               col(u"F_name", T::Text, 100),
+               col(u"F_type", T::Text, 255),
+               col(u"F_spec", T::Text, 50),
+               col(u"F_jscode", T::Text, 50),
+               col(u"F_factory", T::Text, 255),
+               col(u"F_buildDate", T::Date),
+               col(u"F_buildCode", T::Text, 50),
+               col(u"F_buyDate", T::Date),
+               col(u"F_OriginValue", T::Double),
+               col(u"F_beginDate", T::Date),
+               col(u"F_Address", T::Text, 255),
+               col(u"F_useDept", T::Text, 50),
+               col(u"F_useStatus", T::Text, 50),
+               col(u"F_amount", T::Double),
+               col(u"F_unit", T::Text, 50),
+               col(u"F_price", T::Double),
+               col(u"F_totalprice", T::Double),
+               col(u"F_otherPrice", T::Double),
+               col(u"F_memo1", T::Memo),
+               col(u"F_useEmp", T::Text, 50),
+               col(u"F_memo2", T::Memo),
+               col(u"F_useFlag", T::Boolean),
+               col(u"F_OperEmp", T::Text, 50),
+               col(u"F_editDate", T::Date),
+               col(u"F_ZF1", T::Text, 50),
+               col(u"F_ZF2", T::Text, 50),
+               col(u"F_ZF3", T::Text, 50),
+               col(u"F_ZF4", T::Text, 50),
+               col(u"F_ZF5", T::Text, 50),
+               col(u"F_SZ1", T::Double),
+               col(u"F_SZ2", T::Double),
+               col(u"F_SZ3", T::Double),
+               col(u"F_RQ1", T::Date),
+               col(u"F_RQ2", T::Date),
+               col(u"F_RQ3", T::Date)}});
+    t.append({QStringLiteral("t_SetREC"),
+              {key(), col(u"F_mainID", T::Integer), col(u"F_SETid", T::Integer), col(u"F_code", T::Text, 50),
+               col(u"F_name", T::Text, 255), col(u"F_spec", T::Text, 255), col(u"F_address", T::Text, 255),
+               col(u"F_unit", T::Text, 50), col(u"F_amount", T::Double), col(u"F_price", T::Double),
+               col(u"F_totalprice", T::Double), col(u"F_memo1", T::Memo)}});
+    t.append({QStringLiteral("t_fileREC"),
+              {key(), col(u"F_mainID", T::Integer), col(u"F_FileDate", T::Date), col(u"F_FileType", T::Text, 50),
+               col(u"F_FileName", T::Text, 255), col(u"F_empName", T::Text, 50), col(u"F_address", T::Text, 255),
+               col(u"F_memo1", T::Memo), col(u"F_memo2", T::Memo)}});
+    t.append({QStringLiteral("t_imageREC"),
+              {key(), col(u"F_mainID", T::Integer), col(u"F_FileName", T::Text, 50),
+               col(u"F_imagePath", T::Text, 255), col(u"F_FileExt", T::Text, 50)}});
+    t.append({QStringLiteral("T_BGrec"),
+              {key(), col(u"F_setID", T::Integer), col(u"F_SETcode", T::Text, 50), col(u"F_SETname", T::Text, 50),
+               col(u"F_BGitem", T::Text, 50), col(u"F_BGreason", T::Memo), col(u"F_BGbegin", T::Text, 50),
+               col(u"F_BGend", T::Text, 50), col(u"F_STemp", T::Text, 50), col(u"F_STdate", T::Date),
+               col(u"F_PZemp", T::Text, 50), col(u"F_PZdate", T::Date), col(u"F_operName", T::Text, 50),
+               col(u"F_editDate", T::Date), col(u"F_memo1", T::Memo)}});
+    t.append({QStringLiteral("T_BYmain"),
+              {key(), col(u"F_mainID", T::Integer), col(u"F_setID", T::Integer), col(u"F_SETcode", T::Text, 50),
+               col(u"F_SETname", T::Text, 50), col(u"F_name", T::Text, 50), col(u"F_BYitem", T::Text, 50),
+               col(u"F_DJdate", T::Integer), col(u"F_JHtime", T::Integer), col(u"F_BYdate", T::Date),
+               col(u"F_BYemp", T::Text, 50), col(u"F_memo1", T::Memo), col(u"F_memo2", T::Memo),
+               col(u"F_OperName", T::Text, 50), col(u"F_editDate", T::Date)}});
+    t.append({QStringLiteral("T_WXmain"),
+              {key(), col(u"F_mainID", T::Integer), col(u"F_setID", T::Integer), col(u"F_SETcode", T::Text, 50),
+               col(u"F_SETname", T::Text, 50), col(u"F_WXdate", T::Date), col(u"F_WXtype", T::Text, 50),
+               col(u"F_WXfactory", T::Text, 255), col(u"F_memo1", T::Memo), col(u"F_XFdate", T::Date),
+               col(u"F_memo2", T::Memo), col(u"F_WXprice", T::Double), col(u"F_STemp", T::Text, 50),
+               col(u"F_PZemp", T::Text, 50), col(u"F_memo3", T::Memo), col(u"F_WXstatus", T::Text, 50)}});
+    const QList<ColumnDef> partsUsed{key(),
+                                     col(u"F_mainID", T::Integer),
+                                     col(u"F_PJcode", T::Text, 50),
+                                     col(u"F_PJname", T::Text, 50),
+                                     col(u"F_type", T::Text, 50),
+                                     col(u"F_spec", T::Text, 50),
+                                     col(u"F_unit", T::Text, 50),
+                                     col(u"F_amount", T::Double),
+                                     col(u"F_price", T::Double),
+                                     col(u"F_totalprice", T::Double),
+                                     col(u"F_memo1", T::Memo)};
+    t.append({QStringLiteral("T_BYdetail"), partsUsed});
+    t.append({QStringLiteral("T_WXdetail"), partsUsed});
+    t.append({QStringLiteral("T_SGrec"),
+              {key(), col(u"F_SETid", T::Integer), col(u"F_SETcode", T::Text, 50), col(u"F_SETname", T::Text, 50),
+               col(u"F_SGdate", T::Date), col(u"F_SGtype", T::Text, 50), col(u"F_SGjibie", T::Text, 50),
+               col(u"F_SGdept", T::Text, 255), col(u"F_SSprice", T::Double), col(u"F_memo1", T::Memo),
+               col(u"F_memo2", T::Memo), col(u"F_memo3", T::Memo), col(u"F_operName", T::Text, 50),
+               col(u"F_editDate", T::Date)}});
+    t.append({QStringLiteral("t_goods"),
+              {key(), col(u"F_code", T::Text, 50), col(u"F_name", T::Text, 50), col(u"F_type", T::Text, 50),
+               col(u"F_typeID", T::Integer), col(u"F_spec", T::Text, 50), col(u"F_unit", T::Text, 50),
+               col(u"F_address", T::Text, 200), col(u"F_price1", T::Double), col(u"F_price2", T::Double),
+               col(u"F_amount", T::Double), col(u"F_rate", T::Double), col(u"F_mem", T::Memo),
+               col(u"F_flag", T::Boolean), col(u"F_IFduihuan", T::Boolean), col(u"F_dhJF", T::Double)}});
+    t.append({QStringLiteral("t_GoodJTHrec"),
+              {key(), col(u"F_GoodCode", T::Text, 50), col(u"F_editDate", T::Date), col(u"F_amount", T::Double),
+               col(u"F_memo1", T::Text), col(u"F_price1", T::Double), col(u"F_price2", T::Double),
+               col(u"F_OperName", T::Text, 50), col(u"F_OperFlag", T::Integer)}});
+    t.append({QStringLiteral("T_goodLB"), {key(), col(u"F_name", T::Text, 50)}});
+    t.append({QStringLiteral("t_code"), {key(), col(u"F_type", T::Text, 50), col(u"F_name", T::Text, 255)}});
+    t.append({QStringLiteral("t_treecode"),
+              {key(), col(u"F_code", T::Text, 255), col(u"F_name", T::Text, 255), col(u"F_likecode", T::Text),
+               col(u"F_flag", T::Text, 50)}});
+    t.append({QStringLiteral("KeyValue"), {key(), col(u"F_Value", T::Text, 255)}});
+    t.append({QStringLiteral("cfg_Grid"),
+              {key(), col(u"F_name", T::Text, 50), col(u"F_FieldName", T::Text, 50), col(u"F_Caption", T::Text, 100),
+               col(u"F_Width", T::Integer), col(u"F_Visible", T::Boolean), col(u"F_ReadOnly", T::Boolean),
+               col(u"F_DisplayFormat", T::Text, 100), col(u"F_FooterValue", T::Text, 100),
+               col(u"F_FooterType", T::Integer), col(u"F_Alignment", T::Integer), col(u"F_Order", T::Integer)}});
+    t.append({QStringLiteral("cfg_import"),
+              {key(), col(u"F_tablename", T::Text, 50), col(u"F_iFlag", T::Integer), col(u"F_fieldName", T::Text, 100),
+               col(u"F_Field", T::Text, 100), col(u"S_Field", T::Text, 50)}});
+    t.append({QStringLiteral("OperList"),
+              {key(), col(u"F_Name", T::Text, 50), col(u"F_PassWord", T::Text, 255), col(u"F_Mem", T::Memo),
+               col(u"F_Flag", T::Boolean), col(u"F_xtFlag", T::Boolean), col(u"F_dept", T::Text, 255)}});
+    t.append({QStringLiteral("Limits"),
+              {key(), col(u"F_code", T::Text, 10), col(u"F_name", T::Text, 50), col(u"F_flag", T::Boolean)}});
+    t.append({QStringLiteral("OperLimit"),
+              {key(), col(u"F_OperName", T::Text, 50), col(u"F_lmtName", T::Text, 50)}});
+    t.append({QStringLiteral("LogRec"),
+              {key(), col(u"F_EmpName", T::Text, 50), col(u"F_OperType", T::Text, 255), col(u"F_OperDate", T::Date),
+               col(u"F_OperTime", T::Time)}});
+    t.append({QStringLiteral("SysInfo"),
+              {key(), col(u"F_Code", T::Text, 50), col(u"F_Name", T::Text, 10), col(u"F_Manager", T::Text, 50),
+               col(u"F_Phone", T::Text, 50), col(u"F_HandPhone", T::Text, 50), col(u"F_Email", T::Text, 255),
+               col(u"F_Homepage", T::Text, 255), col(u"F_BakPath", T::Text, 255), col(u"F_Enroler", T::Text, 50),
+               col(u"F_Mem", T::Text, 255)}});
+    t.append({QStringLiteral("tempCode"), {key(), col(u"F_code", T::Text, 50)}});
+    t.append({QStringLiteral("tempDepot"),
+              {key(), col(u"F_editDate", T::Date), col(u"F_goodcode", T::Text, 50), col(u"F_amount", T::Double),
+               col(u"F_totalprice", T::Double), col(u"F_begin", T::Double), col(u"F_beginPrice", T::Double),
+               col(u"F_enter", T::Double), col(u"F_out", T::Double), col(u"F_sale", T::Double),
+               col(u"F_salePrice", T::Double), col(u"F_sale1", T::Double), col(u"F_salePrice1", T::Double),
+               col(u"F_rate", T::Double), col(u"F_flag", T::SmallInt)}});
+    return t;
+}
+
+QList<IndexDef> buildIndexes() {
+    return {
+        {QStringLiteral("ix_sets_code"), QStringLiteral("SETs"), QStringLiteral("F_code")},
+        {QStringLiteral("ix_sets_mainid"), QStringLiteral("SETs"), QStringLiteral("F_mainID")},
+        {QStringLiteral("ix_setrec_mainid"), QStringLiteral("t_SetREC"), QStringLiteral("F_mainID")},
+        {QStringLiteral("ix_filerec_mainid"), QStringLiteral("t_fileREC"), QStringLiteral("F_mainID")},
+        {QStringLiteral("ix_imagerec_mainid"), QStringLiteral("t_imageREC"), QStringLiteral("F_mainID")},
+        {QStringLiteral("ix_bgrec_setid"), QStringLiteral("T_BGrec"), QStringLiteral("F_setID")},
+        {QStringLiteral("ix_bymain_setid"), QStringLiteral("T_BYmain"), QStringLiteral("F_setID")},
+        {QStringLiteral("ix_bydetail_mainid"), QStringLiteral("T_BYdetail"), QStringLiteral("F_mainID")},
+        {QStringLiteral("ix_wxmain_setid"), QStringLiteral("T_WXmain"), QStringLiteral("F_setID")},
+        {QStringLiteral("ix_wxdetail_mainid"), QStringLiteral("T_WXdetail"), QStringLiteral("F_mainID")},
+        {QStringLiteral("ix_sgrec_setid"), QStringLiteral("T_SGrec"), QStringLiteral("F_SETid")},
+        {QStringLiteral("ix_goods_code"), QStringLiteral("t_goods"), QStringLiteral("F_code")},
+        {QStringLiteral("ix_goodjth_code"), QStringLiteral("t_GoodJTHrec"), QStringLiteral("F_GoodCode")},
+        {QStringLiteral("ix_code_type"), QStringLiteral("t_code"), QStringLiteral("F_type, F_name")},
+        {QStringLiteral("ix_treecode_flag"), QStringLiteral("t_treecode"), QStringLiteral("F_flag, F_code")},
+        {QStringLiteral("ix_grid_name"), QStringLiteral("cfg_Grid"), QStringLiteral("F_name, F_FieldName")},
+        {QStringLiteral("ix_operlimit_name"), QStringLiteral("OperLimit"), QStringLiteral("F_OperName")},
+    };
+}
+
+// The statements that bring a database from version n - 1 to version n, for n = 2, 3, ...
+QList<QStringList> upgradeSteps() { return {}; }
+
+} // namespace
+
+const ColumnDef* TableDef::column(const QString& columnName) const {
+    for (const ColumnDef& c : columns) {
+        if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+int Schema::currentVersion() { return 1; }
+
+QString Schema::metaTable() { return QStringLiteral("trsets_meta"); }
+
+const QList<TableDef>& Schema::tables() {
+    static const QList<TableDef> all = buildTables();
+    return all;
+}
+
+const QList<IndexDef>& Schema::indexes() {
+    static const QList<IndexDef> all = buildIndexes();
+    return all;
+}
+
+const TableDef* Schema::table(const QString& name) {
+    for (const TableDef& t : tables()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+QString Schema::knownTable(const QString& name) {
+    const TableDef* t = table(name.trimmed());
+    return t ? t->name : QString();
+}
+
+bool Schema::create(Database& db) {
+    Transaction transaction(db);
+    for (const TableDef& t : tables()) {
+        QStringList columns;
+        for (const ColumnDef& c : t.columns)
+            columns << c.name + QLatin1Char(' ') + db.dialect().columnDefinition(c.type, c.length);
+        if (!db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")))))
+            return false;
+    }
+    for (const IndexDef& i : indexes()) {
+        if (!db.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(i.name, i.table, i.columns)))
+            return false;
+    }
+    if (!db.execute(QStringLiteral("CREATE TABLE %1 (F_key VARCHAR(50) PRIMARY KEY, F_value TEXT)").arg(metaTable())) ||
+        !db.execute(QStringLiteral("INSERT INTO %1 (F_key, F_value) VALUES ('schema_version', ?)").arg(metaTable()),
+                    {currentVersion()}))
+        return false;
+    return transaction.commit();
+}
+
+int Schema::storedVersion(Database& db) {
+    return db.scalar(QStringLiteral("SELECT F_value FROM %1 WHERE F_key = 'schema_version'").arg(metaTable())).toInt();
+}
+
+bool Schema::upgrade(Database& db) {
+    const int stored = storedVersion(db);
+    if (stored < 1 || stored > currentVersion())
+        return false;
+    const QList<QStringList> steps = upgradeSteps();
+    for (int version = stored + 1; version <= currentVersion(); ++version) {
+        Transaction transaction(db);
+        for (const QString& statement : steps.at(version - 2)) {
+            if (!db.execute(statement))
+                return false;
+        }
+        if (!db.execute(QStringLiteral("UPDATE %1 SET F_value = ? WHERE F_key = 'schema_version'").arg(metaTable()),
+                        {version}) ||
+            !transaction.commit())
+            return false;
+    }
+    return true;
+}

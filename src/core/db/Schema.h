@@ -1,0 +1,52 @@
+#pragma once
+
+#include "db/ColumnType.h"
+
+#include <QList>
+#include <QString>
+
+class Database;
+
+struct ColumnDef {
+    QString name;
+    ColumnType type;
+    int length = 0; // maximum characters of a text column; 0 = unlimited
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+
+    const ColumnDef* column(const QString& columnName) const; // matched without regard to case
+};
+
+struct IndexDef {
+    QString name;
+    QString table;
+    QString columns; // column list as written in CREATE INDEX
+};
+
+// Every table and column of the program's database, and the indexes that pay for themselves.
+// Table and column names are matched without regard to case.
+class Schema {
+public:
+    static int currentVersion();
+    static QString metaTable();
+
+    static const QList<TableDef>& tables();
+    static const QList<IndexDef>& indexes();
+    static const TableDef* table(const QString& name); // nullptr when the table is unknown
+
+    // The table's name as the schema spells it, or empty when unknown: the whitelist for statements
+    // whose table name varies.
+    static QString knownTable(const QString& name);
+
+    // Creates every table, index and the meta table with the current version, in one transaction.
+    static bool create(Database& db);
+
+    // The schema version stored in the database; 0 when it cannot be read.
+    static int storedVersion(Database& db);
+
+    // Brings an older database up to the current version, one numbered step per transaction.
+    static bool upgrade(Database& db);
+};

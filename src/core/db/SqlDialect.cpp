@@ -1,0 +1,60 @@
+#include "db/SqlDialect.h"
+
+QString SqlDialect::driverName() const {
+    return m_engine == Engine::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+}
+
+QString SqlDialect::columnDefinition(ColumnType type, int length) const {
+    const bool sqlite = m_engine == Engine::Sqlite;
+    switch (type) {
+    case ColumnType::AutoNumber:
+        return sqlite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("SERIAL PRIMARY KEY");
+    case ColumnType::Integer:
+        return QStringLiteral("INTEGER");
+    case ColumnType::SmallInt:
+        return QStringLiteral("SMALLINT");
+    case ColumnType::Double:
+        return sqlite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION");
+    case ColumnType::Boolean:
+        return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+    case ColumnType::Date:
+        return sqlite ? QStringLiteral("TEXT") : QStringLiteral("VARCHAR(10)");
+    case ColumnType::Time:
+        return sqlite ? QStringLiteral("TEXT") : QStringLiteral("VARCHAR(8)");
+    case ColumnType::Text:
+        if (sqlite)
+            return length > 0 ? QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(length)
+                              : QStringLiteral("TEXT COLLATE NOCASE");
+        return QStringLiteral("CITEXT");
+    case ColumnType::Memo:
+        return sqlite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("CITEXT");
+    }
+    return {};
+}
+
+QStringList SqlDialect::connectionSetup() const {
+    if (m_engine == Engine::Sqlite)
+        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
+                QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA busy_timeout=5000")};
+    return {};
+}
+
+QString SqlDialect::copyDatabaseTo() const {
+    return m_engine == Engine::Sqlite ? QStringLiteral("VACUUM INTO ?") : QString();
+}
+
+QString SqlDialect::compact() const { return QStringLiteral("VACUUM"); }
+
+QString SqlDialect::integrityCheck() const {
+    return m_engine == Engine::Sqlite ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("SELECT 'ok'");
+}
+
+QString SqlDialect::tableExists() const {
+    if (m_engine == Engine::Sqlite)
+        return QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    return QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE lower(table_name) = lower(?)");
+}
+
+QString SqlDialect::lastInsertId() const {
+    return m_engine == Engine::Sqlite ? QStringLiteral("SELECT last_insert_rowid()") : QStringLiteral("SELECT lastval()");
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "db/ColumnType.h"
+
+#include <QString>
+#include <QStringList>
+
+// Everything that differs between the database engines the program runs on.
+class SqlDialect {
+public:
+    enum class Engine { Sqlite, Postgres };
+
+    explicit SqlDialect(Engine engine) : m_engine(engine) {}
+
+    Engine engine() const { return m_engine; }
+    QString driverName() const;
+
+    // The column type as written in CREATE TABLE; text columns compare without regard to case.
+    QString columnDefinition(ColumnType type, int length) const;
+
+    // The statements run on every new connection.
+    QStringList connectionSetup() const;
+
+    // A statement, with the target file as its one parameter, that writes a consistent copy of the
+    // open database; empty when the engine cannot do it in SQL.
+    QString copyDatabaseTo() const;
+
+    // The statement that compacts the database.
+    QString compact() const;
+
+    // The statement that checks the database's integrity; its only row reads "ok" when sound.
+    QString integrityCheck() const;
+
+    // Whether a table of that name exists: a statement with the name as its one parameter.
+    QString tableExists() const;
+
+    // The key of the row the last insert wrote.
+    QString lastInsertId() const;
+
+private:
+    Engine m_engine;
+};
