@@ -1,1 +1,50 @@
-int main() { return 0; }
+#include "CommandLine.h"
+#include "StartUp.h"
+#include "app/DataModule.h"
+#include "app/Product.h"
+#include "common/MessageBox.h"
+#include "main/MainWindow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        CommandLine commandLine(arguments);
+        if (commandLine.isCommand()) {
+            QCoreApplication app(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("trsets"));
+            QTextStream out(stdout);
+            QTextStream err(stderr);
+            return commandLine.run(out, err);
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("trsets"));
+    QApplication::setApplicationDisplayName(Product::applicationTitle());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const CommandLine commandLine(QApplication::arguments());
+    const ProgramFolder folder =
+        commandLine.home().isEmpty() ? ProgramFolder::standard() : ProgramFolder(commandLine.home());
+    MessageBox messages;
+    if (!folder.create()) {
+        messages.error(QStringLiteral("无法建立程序文件夹：") + folder.root());
+        return 1;
+    }
+    DataModule data(folder, messages);
+    StartUp startUp(data, &StartUp::askWithDialog, nullptr);
+    std::unique_ptr<MainWindow> window = startUp.run();
+    if (!window)
+        return 0;
+    QApplication::setQuitOnLastWindowClosed(true);
+    window->show();
+    return QApplication::exec();
+}

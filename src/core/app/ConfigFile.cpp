@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QSaveFile>
 
-ConfigFile::ConfigFile(QString path) : m_path(std::move(path)) { reload(); }
+ConfigFile::ConfigFile(QString path) : m_path(std::move(path)) {
+    reload();
+}
 
 void ConfigFile::reload() {
     m_lines.clear();

@@ -9,9 +9,15 @@
 DataServices::DataServices(Database& db, Session& session, Messages& messages, Clock& clock)
     : m_db(db), m_session(session), m_messages(messages), m_clock(clock) {}
 
-QString DataServices::deleteFailedText() { return QStringLiteral("删除操作失败，请检查数据连接... "); }
-QString DataServices::operationFailedText() { return QStringLiteral("操作失败，请检查数据连接... "); }
-QString DataServices::openFailedText() { return QStringLiteral("打开操作失败，请检查数据连接... "); }
+QString DataServices::deleteFailedText() {
+    return QStringLiteral("删除操作失败，请检查数据连接... ");
+}
+QString DataServices::operationFailedText() {
+    return QStringLiteral("操作失败，请检查数据连接... ");
+}
+QString DataServices::openFailedText() {
+    return QStringLiteral("打开操作失败，请检查数据连接... ");
+}
 
 bool DataServices::deleteById(const QString& table, qint64 id) {
     const QString known = Schema::knownTable(table);
@@ -73,13 +79,15 @@ void DataServices::fillList(QStringList& items, const QString& sql, const QVaria
 
 void DataServices::writeLog(const QString& event) {
     const QDateTime now = m_clock.now();
-    m_db.execute(QStringLiteral("insert into LogRec(F_EmpName,F_OperType,F_OperDate,F_OperTime) values(?,?,?,?)"),
-                 {m_session.operatorName, event, now.date().toString(QStringLiteral("yyyy-MM-dd")),
-                  now.time().toString(QStringLiteral("hh:mm:ss"))});
+    m_db.execute(
+        QStringLiteral("insert into LogRec(F_EmpName,F_OperType,F_OperDate,F_OperTime) values(?,?,?,?)"),
+        {m_session.operatorName, event, now.date().toString(QStringLiteral("yyyy-MM-dd")),
+         now.time().toString(QStringLiteral("hh:mm:ss"))});
 }
 
 bool DataServices::hasRight(const QString& code) {
-    return queryInt(QStringLiteral("select o.F_ID from OperLimit as o left join Limits as l on o.F_lmtName = l.F_name "
-                                   "where o.F_OperName = ? and l.F_code = ?"),
+    return queryInt(QStringLiteral(
+                        "select o.F_ID from OperLimit as o left join Limits as l on o.F_lmtName = l.F_name "
+                        "where o.F_OperName = ? and l.F_code = ?"),
                     {m_session.operatorName, code}) > 0;
 }

@@ -63,8 +63,8 @@ QString Platform::findCalculator() {
 #if defined(Q_OS_WIN)
     return firstProgram({QStringLiteral("calc")});
 #else
-    return firstProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
-                         QStringLiteral("mate-calc"), QStringLiteral("xcalc")});
+    return firstProgram({QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
+                         QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("xcalc")});
 #endif
 }
 

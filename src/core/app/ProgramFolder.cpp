@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -16,12 +17,24 @@ ProgramFolder ProgramFolder::standard() {
     return ProgramFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
-QString ProgramFolder::configFile() const { return m_root + QStringLiteral("/config.ini"); }
-QString ProgramFolder::defaultDataFolder() const { return m_root + QStringLiteral("/data"); }
-QString ProgramFolder::imagesFolder() const { return m_root + QStringLiteral("/images"); }
-QString ProgramFolder::reportsFolder() const { return m_root + QStringLiteral("/Qr"); }
-QString ProgramFolder::defaultBackupFolder() const { return m_root + QStringLiteral("/backup"); }
-QString ProgramFolder::helpFolder() const { return m_root + QStringLiteral("/help"); }
+QString ProgramFolder::configFile() const {
+    return m_root + QStringLiteral("/config.ini");
+}
+QString ProgramFolder::defaultDataFolder() const {
+    return m_root + QStringLiteral("/data");
+}
+QString ProgramFolder::imagesFolder() const {
+    return m_root + QStringLiteral("/images");
+}
+QString ProgramFolder::reportsFolder() const {
+    return m_root + QStringLiteral("/Qr");
+}
+QString ProgramFolder::defaultBackupFolder() const {
+    return m_root + QStringLiteral("/backup");
+}
+QString ProgramFolder::helpFolder() const {
+    return m_root + QStringLiteral("/help");
+}
 
 QString ProgramFolder::dataFolder(const QString& ds) const {
     if (ds.trimmed().isEmpty())
@@ -30,15 +43,29 @@ QString ProgramFolder::dataFolder(const QString& ds) const {
 }
 
 bool ProgramFolder::create() const {
+    Q_INIT_RESOURCE(core);
     QDir dir;
-    for (const QString& folder : {m_root, defaultDataFolder(), imagesFolder(), reportsFolder(), defaultBackupFolder()}) {
+    for (const QString& folder : {m_root, defaultDataFolder(), imagesFolder(), reportsFolder(),
+                                  defaultBackupFolder(), helpFolder()}) {
         if (!dir.mkpath(folder))
             return false;
+    }
+    const QDir shipped(QStringLiteral(":/help"));
+    for (const QString& name : shipped.entryList(QDir::Files)) {
+        const QString target = QDir(helpFolder()).filePath(name);
+        if (!QFileInfo::exists(target)) {
+            if (!QFile::copy(shipped.filePath(name), target))
+                return false;
+            QFile::setPermissions(target,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
     }
     return true;
 }
 
-QString ProgramFolder::databaseFileName() { return QStringLiteral("trSETs.db"); }
+QString ProgramFolder::databaseFileName() {
+    return QStringLiteral("trSETs.db");
+}
 
 QString ProgramFolder::databaseFileIn(const QString& folder) {
     return QDir(folder).filePath(databaseFileName());

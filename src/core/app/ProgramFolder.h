@@ -23,7 +23,8 @@ public:
     // The folder of the database: `ds` when it holds more than blanks, else the default data folder.
     QString dataFolder(const QString& ds) const;
 
-    // Creates the folder and its standard sub-folders; false when that fails.
+    // Creates the folder and its standard sub-folders and installs the shipped help files that are
+    // missing; false when that fails.
     bool create() const;
 
     static QString databaseFileName();

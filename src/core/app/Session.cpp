@@ -2,7 +2,9 @@
 
 #include "app/NumberFormat.h"
 
-Session::Session() { setSettings({}); }
+Session::Session() {
+    setSettings({});
+}
 
 QString Session::setting(int k) const {
     return k >= 1 && k <= m_settings.size() ? m_settings.at(k - 1) : QString();

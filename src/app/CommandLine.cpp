@@ -1,0 +1,162 @@
+#include "CommandLine.h"
+
+#include "app/BackupService.h"
+#include "app/ConfigFile.h"
+#include "app/DataModule.h"
+#include "app/Messages.h"
+#include "app/ProgramFolder.h"
+#include "db/Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+// Messages of the command-line mode go to standard error; questions are answered yes.
+class ConsoleMessages : public Messages {
+public:
+    explicit ConsoleMessages(QTextStream& err) : m_err(err) {}
+    int show(const QString& text, Kind) override {
+        m_err << text << Qt::endl;
+        return Yes;
+    }
+
+private:
+    QTextStream& m_err;
+};
+
+ProgramFolder folderFor(const QString& home) {
+    return home.isEmpty() ? ProgramFolder::standard() : ProgramFolder(home);
+}
+
+} // namespace
+
+CommandLine::CommandLine(const QStringList& arguments) {
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if ((a == QStringLiteral("--home") || a == QStringLiteral("--to")) && i + 1 < arguments.size()) {
+            (a == QStringLiteral("--home") ? m_home : m_target) = arguments.at(++i);
+        } else if (a == QStringLiteral("--version") || a == QStringLiteral("-v")) {
+            m_command = QStringLiteral("version");
+        } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            m_command = QStringLiteral("help");
+        } else if (m_command.isEmpty() && !a.startsWith(QLatin1Char('-'))) {
+            m_command = a;
+        } else if (!a.startsWith(QStringLiteral("-platform")) && !a.startsWith(QStringLiteral("-style"))) {
+            m_error = QStringLiteral("无法识别的参数：%1").arg(a);
+        }
+    }
+    if (!m_target.isEmpty() && m_command != QStringLiteral("backup"))
+        m_error = QStringLiteral("--to 只能用于 backup 命令");
+}
+
+QString CommandLine::usage() {
+    return QStringLiteral("用法：\n"
+                          "  trsets [--home 文件夹]                   打开程序窗口\n"
+                          "  trsets --version                         显示版本\n"
+                          "  trsets init [--home 文件夹]              建立程序文件夹和新的数据库\n"
+                          "  trsets check [--home 文件夹]             检查数据库的完整性和版本\n"
+                          "  trsets backup [--home 文件夹] [--to 文件] 备份数据库\n");
+}
+
+int CommandLine::run(QTextStream& out, QTextStream& err) {
+    if (!m_error.isEmpty()) {
+        err << m_error << Qt::endl << usage();
+        return 2;
+    }
+    if (m_command == QStringLiteral("version")) {
+        out << "trsets " << QStringLiteral(TRSETS_VERSION) << " (v2.08)" << Qt::endl;
+        return 0;
+    }
+    if (m_command == QStringLiteral("help")) {
+        out << usage();
+        return 0;
+    }
+    if (m_command == QStringLiteral("init"))
+        return init(out, err);
+    if (m_command == QStringLiteral("check"))
+        return check(out, err);
+    if (m_command == QStringLiteral("backup"))
+        return backup(out, err);
+    err << QStringLiteral("未知的命令：%1").arg(m_command) << Qt::endl << usage();
+    return 2;
+}
+
+int CommandLine::init(QTextStream& out, QTextStream& err) {
+    const ProgramFolder folder = folderFor(m_home);
+    if (!folder.create()) {
+        err << QStringLiteral("无法建立程序文件夹：%1").arg(QDir::toNativeSeparators(folder.root()))
+            << Qt::endl;
+        return 1;
+    }
+    ConsoleMessages messages(err);
+    DataModule data(folder, messages);
+    const QString file = ProgramFolder::databaseFileIn(data.databaseFolder());
+    if (QFileInfo::exists(file)) {
+        err << QStringLiteral("数据库已经存在：%1").arg(QDir::toNativeSeparators(file)) << Qt::endl;
+        return 1;
+    }
+    QString error;
+    if (!data.createDatabaseIn(data.databaseFolder(), &error)) {
+        err << QStringLiteral("建立数据库失败：%1").arg(error) << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("已建立数据库：%1").arg(QDir::toNativeSeparators(file)) << Qt::endl;
+    return 0;
+}
+
+int CommandLine::check(QTextStream& out, QTextStream& err) {
+    ConsoleMessages messages(err);
+    DataModule data(folderFor(m_home), messages);
+    const QString file = ProgramFolder::databaseFileIn(data.databaseFolder());
+    Database db;
+    if (!db.open(file)) {
+        err << QStringLiteral("无法打开数据库：%1").arg(db.lastError()) << Qt::endl;
+        return 1;
+    }
+    const QString integrity = db.scalar(db.dialect().integrityCheck()).toString();
+    const int version = Schema::storedVersion(db);
+    QStringList missing;
+    for (const TableDef& table : Schema::tables()) {
+        if (!db.tableExists(table.name))
+            missing << table.name;
+    }
+    out << QStringLiteral("数据库：%1").arg(QDir::toNativeSeparators(file)) << Qt::endl
+        << QStringLiteral("完整性：%1").arg(integrity) << Qt::endl
+        << QStringLiteral("版本：%1（程序：%2）").arg(version).arg(Schema::currentVersion()) << Qt::endl;
+    if (!missing.isEmpty())
+        out << QStringLiteral("缺少的表：%1").arg(missing.join(QStringLiteral(", "))) << Qt::endl;
+    const bool sound = integrity == QStringLiteral("ok") && version >= 1 &&
+                       version <= Schema::currentVersion() && missing.isEmpty();
+    out << (sound ? QStringLiteral("数据库完好") : QStringLiteral("数据库有问题")) << Qt::endl;
+    return sound ? 0 : 1;
+}
+
+int CommandLine::backup(QTextStream& out, QTextStream& err) {
+    ConsoleMessages messages(err);
+    DataModule data(folderFor(m_home), messages);
+    if (data.connect() != DataModule::OpenResult::Opened) {
+        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+        return 1;
+    }
+    QString target = m_target;
+    if (target.isEmpty()) {
+        QString folder = data.services().queryText(QStringLiteral("select F_BakPath from SysInfo")).trimmed();
+        if (folder.isEmpty())
+            folder = data.folder().defaultBackupFolder();
+        if (!QDir().mkpath(folder)) {
+            err << QStringLiteral("无法建立备份文件夹：%1").arg(folder) << Qt::endl;
+            return 1;
+        }
+        target = QDir(folder).filePath(data.backup().dailyFileName());
+    }
+    QString error;
+    if (!data.backup().backupTo(target, &error)) {
+        err << QStringLiteral("数据备份失败：%1").arg(error) << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("已备份到：%1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))
+        << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// The administrator's command-line mode of the program:
+//   trsets --version
+//   trsets init   [--home DIR]             creates the program folder and a new database
+//   trsets check  [--home DIR]             integrity check and schema version; exit 0 when sound
+//   trsets backup [--home DIR] [--to FILE] writes a consistent copy of the database
+// With no command the windows open (--home may still choose the program folder).
+class CommandLine {
+public:
+    explicit CommandLine(const QStringList& arguments);
+
+    // True when the arguments name a command of the command-line mode (or are faulty).
+    bool isCommand() const { return !m_command.isEmpty() || !m_error.isEmpty(); }
+    // The program folder given by --home, or empty.
+    const QString& home() const { return m_home; }
+
+    // Runs the command; the exit status.
+    int run(QTextStream& out, QTextStream& err);
+
+    static QString usage();
+
+private:
+    int init(QTextStream& out, QTextStream& err);
+    int check(QTextStream& out, QTextStream& err);
+    int backup(QTextStream& out, QTextStream& err);
+
+    QString m_command;
+    QString m_home;
+    QString m_target;
+    QString m_error;
+};

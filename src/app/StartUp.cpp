@@ -1,0 +1,90 @@
+#include "StartUp.h"
+
+#include "app/DataModule.h"
+#include "app/Messages.h"
+#include "common/DatabaseFolderDialog.h"
+#include "common/SplashWindow.h"
+#include "main/MainWindow.h"
+
+#include <QDir>
+#include <QThread>
+
+StartUp::StartUp(DataModule& data, FolderChooser chooseFolder, Login login)
+    : m_data(data), m_chooseFolder(std::move(chooseFolder)), m_login(std::move(login)) {}
+
+StartUp::~StartUp() = default;
+
+void StartUp::showSplash() {
+    m_splash = std::make_unique<SplashWindow>();
+    m_splash->show();
+    m_splash->setStatus(SplashWindow::initialText());
+}
+
+void StartUp::setSplash(const QString& text) {
+    if (m_splash)
+        m_splash->setStatus(text);
+}
+
+void StartUp::closeSplash() {
+    m_splash.reset();
+}
+
+QString StartUp::splashText() const {
+    return m_splash ? m_splash->status() : QString();
+}
+
+bool StartUp::connectDatabase() {
+    if (!m_splash)
+        showSplash();
+    for (;;) {
+        setSplash(QStringLiteral("正在连接数据库 ....."));
+        const DataModule::OpenResult result = m_data.connect();
+        if (result == DataModule::OpenResult::Opened) {
+            setSplash(QStringLiteral("连接成功，正在登录 ..."));
+            return true;
+        }
+        QString reason = m_data.lastError();
+        if (result == DataModule::OpenResult::Missing && m_data.usesDefaultFolder()) {
+            setSplash(QStringLiteral("正在建立新的数据库 ....."));
+            if (m_data.createDatabaseIn(m_data.databaseFolder(), &reason))
+                continue;
+        }
+        closeSplash();
+        const FolderAnswer answer = m_chooseFolder(m_data.databaseFolder(), reason);
+        if (answer.choice == FolderChoice::Cancelled || answer.folder.trimmed().isEmpty())
+            return false;
+        if (answer.choice == FolderChoice::Create) {
+            QString error;
+            if (!m_data.createDatabaseIn(answer.folder, &error))
+                m_data.messages().error(QStringLiteral("新建数据库失败：") + error);
+        }
+        m_data.rememberDatabaseFolder(answer.folder);
+        showSplash();
+    }
+}
+
+std::unique_ptr<MainWindow> StartUp::run() {
+    showSplash();
+    if (!connectDatabase()) {
+        closeSplash();
+        return nullptr;
+    }
+    setSplash(QStringLiteral("连接成功，正在登录 ....."));
+    auto window = std::make_unique<MainWindow>(m_data);
+    setSplash(QStringLiteral("连接成功，正在登录 ..."));
+    QThread::msleep(20);
+    setSplash(QStringLiteral("连接成功，正在登录 ....."));
+    closeSplash();
+    if (m_login && !m_login(*window))
+        return nullptr;
+    return window;
+}
+
+StartUp::FolderAnswer StartUp::askWithDialog(const QString& folder, const QString& reason) {
+    DatabaseFolderDialog dialog(folder, reason);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const FolderChoice choice =
+        dialog.choice() == DatabaseFolderDialog::Create ? FolderChoice::Create : FolderChoice::Connect;
+    return {choice, dialog.folder()};
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+class DataServices;
+
+// Consistent copies of the database in use and its compaction. A copy is written by the engine
+// itself (never a raw copy of an open file), so it is sound even while another connection writes.
+class BackupService {
+public:
+    explicit BackupService(DataServices& services);
+
+    // The daily automatic backup: into the folder of SysInfo.F_BakPath (asking to create it when
+    // missing), one file "dpyyyyMMdd.back" per day; an existing file of the day is never overwritten.
+    // Returns true when a file of today exists afterwards.
+    bool autoBackup();
+
+    // Runs the automatic backup when the mode asks for it today: 1 every start, 2 on Mondays,
+    // 3 on the first day of the month; other modes never.
+    bool runsToday(int mode) const;
+    void autoBackupForMode(int mode);
+
+    // Writes a consistent copy of the database to the file, which must not exist yet. On failure the
+    // reason is in *error and no partial file is left behind.
+    bool backupTo(const QString& filePath, QString* error = nullptr);
+
+    // The name of today's automatic backup file.
+    QString dailyFileName() const;
+
+    // Compacts the database in use, closing the connection before and opening it again after.
+    bool compact();
+
+private:
+    DataServices& m_services;
+};

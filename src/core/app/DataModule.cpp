@@ -1,0 +1,69 @@
+#include "app/DataModule.h"
+
+#include "app/Platform.h"
+#include "db/DatabaseCreator.h"
+#include "db/Schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+DataModule::DataModule(const ProgramFolder& folder, Messages& messages)
+    : m_folder(folder), m_config(folder.configFile()), m_messages(messages),
+      m_services(m_db, m_session, m_messages, m_clock), m_backup(m_services) {}
+
+QString DataModule::networkShareText() {
+    return QStringLiteral("数据库文件夹位于网络共享上。SQLite 数据库不能通过网络文件系统共享，"
+                          "多台工作站共用数据时请改用数据库服务器方式连接。");
+}
+
+QString DataModule::databaseFolder() const {
+    return m_folder.dataFolder(m_config.value(QStringLiteral("config"), QStringLiteral("ds")));
+}
+
+bool DataModule::usesDefaultFolder() const {
+    return m_config.value(QStringLiteral("config"), QStringLiteral("ds")).trimmed().isEmpty();
+}
+
+DataModule::OpenResult DataModule::connect() {
+    m_config.reload();
+    m_db.close();
+    const QString folder = databaseFolder();
+    if (Platform::isNetworkPath(folder)) {
+        m_lastError = networkShareText();
+        return OpenResult::NetworkShare;
+    }
+    const QString file = ProgramFolder::databaseFileIn(folder);
+    if (!QFileInfo(file).isFile()) {
+        m_lastError = QStringLiteral("数据库文件不存在：%1").arg(QDir::toNativeSeparators(file));
+        return OpenResult::Missing;
+    }
+    if (!m_db.open(file) || !Schema::upgrade(m_db)) {
+        m_lastError = m_db.lastError();
+        m_db.close();
+        return OpenResult::Failed;
+    }
+    m_session.backupMode = m_config.intValue(QStringLiteral("config"), QStringLiteral("ibak"), 0);
+    m_session.imeName.clear();
+    return OpenResult::Opened;
+}
+
+bool DataModule::createDatabaseIn(const QString& folder, QString* error) {
+    if (Platform::isNetworkPath(folder)) {
+        if (error)
+            *error = networkShareText();
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    return DatabaseCreator::create(ProgramFolder::databaseFileIn(folder), m_folder, error);
+}
+
+bool DataModule::rememberDatabaseFolder(const QString& folder) {
+    QString text = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    if (!text.endsWith(QDir::separator()))
+        text += QDir::separator();
+    return m_config.setValue(QStringLiteral("config"), QStringLiteral("ds"), text);
+}
