@@ -14,11 +14,17 @@ QAtomicInt connectionCounter;
 Database::Database()
     : m_connectionName(QStringLiteral("trsets-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
-QSqlDatabase Database::connection() const { return QSqlDatabase::database(m_connectionName, false); }
+QSqlDatabase Database::connection() const {
+    return QSqlDatabase::database(m_connectionName, false);
+}
 
-bool Database::isOpen() const { return QSqlDatabase::contains(m_connectionName) && connection().isOpen(); }
+bool Database::isOpen() const {
+    return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
+}
 
 bool Database::openConnection(const QString& filePath) {
     close();
@@ -55,7 +61,9 @@ bool Database::open(const QString& filePath) {
     return true;
 }
 
-bool Database::openForCreation(const QString& filePath) { return openConnection(filePath); }
+bool Database::openForCreation(const QString& filePath) {
+    return openConnection(filePath);
+}
 
 void Database::close() {
     if (QSqlDatabase::contains(m_connectionName)) {
@@ -90,7 +98,9 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& params) {
     return query;
 }
 
-bool Database::execute(const QString& sql, const QVariantList& params) { return run(sql, params).isActive(); }
+bool Database::execute(const QString& sql, const QVariantList& params) {
+    return run(sql, params).isActive();
+}
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     QSqlQuery query = run(sql, params);
@@ -99,9 +109,13 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     return {};
 }
 
-qint64 Database::lastInsertId() { return scalar(m_dialect.lastInsertId()).toLongLong(); }
+qint64 Database::lastInsertId() {
+    return scalar(m_dialect.lastInsertId()).toLongLong();
+}
 
-bool Database::tableExists(const QString& table) { return scalar(m_dialect.tableExists(), {table}).toInt() > 0; }
+bool Database::tableExists(const QString& table) {
+    return scalar(m_dialect.tableExists(), {table}).toInt() > 0;
+}
 
 bool Database::beginTransaction() {
     if (m_transactionDepth == 0) {

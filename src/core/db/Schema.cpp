@@ -7,7 +7,9 @@ namespace {
 
 using T = ColumnType;
 
-ColumnDef key() { return {QStringLiteral("F_ID"), T::AutoNumber}; }
+ColumnDef key() {
+    return {QStringLiteral("F_ID"), T::AutoNumber};
+}
 ColumnDef col(const char16_t* name, ColumnType type, int length = 0) {
     return {QString::fromUtf16(name), type, length};
 }
@@ -58,31 +60,33 @@ QList<TableDef> buildTables() {
                col(u"F_name", T::Text, 255), col(u"F_spec", T::Text, 255), col(u"F_address", T::Text, 255),
                col(u"F_unit", T::Text, 50), col(u"F_amount", T::Double), col(u"F_price", T::Double),
                col(u"F_totalprice", T::Double), col(u"F_memo1", T::Memo)}});
-    t.append({QStringLiteral("t_fileREC"),
-              {key(), col(u"F_mainID", T::Integer), col(u"F_FileDate", T::Date), col(u"F_FileType", T::Text, 50),
-               col(u"F_FileName", T::Text, 255), col(u"F_empName", T::Text, 50), col(u"F_address", T::Text, 255),
-               col(u"F_memo1", T::Memo), col(u"F_memo2", T::Memo)}});
+    t.append(
+        {QStringLiteral("t_fileREC"),
+         {key(), col(u"F_mainID", T::Integer), col(u"F_FileDate", T::Date), col(u"F_FileType", T::Text, 50),
+          col(u"F_FileName", T::Text, 255), col(u"F_empName", T::Text, 50), col(u"F_address", T::Text, 255),
+          col(u"F_memo1", T::Memo), col(u"F_memo2", T::Memo)}});
     t.append({QStringLiteral("t_imageREC"),
               {key(), col(u"F_mainID", T::Integer), col(u"F_FileName", T::Text, 50),
                col(u"F_imagePath", T::Text, 255), col(u"F_FileExt", T::Text, 50)}});
     t.append({QStringLiteral("T_BGrec"),
-              {key(), col(u"F_setID", T::Integer), col(u"F_SETcode", T::Text, 50), col(u"F_SETname", T::Text, 50),
-               col(u"F_BGitem", T::Text, 50), col(u"F_BGreason", T::Memo), col(u"F_BGbegin", T::Text, 50),
-               col(u"F_BGend", T::Text, 50), col(u"F_STemp", T::Text, 50), col(u"F_STdate", T::Date),
-               col(u"F_PZemp", T::Text, 50), col(u"F_PZdate", T::Date), col(u"F_operName", T::Text, 50),
-               col(u"F_editDate", T::Date), col(u"F_memo1", T::Memo)}});
+              {key(), col(u"F_setID", T::Integer), col(u"F_SETcode", T::Text, 50),
+               col(u"F_SETname", T::Text, 50), col(u"F_BGitem", T::Text, 50), col(u"F_BGreason", T::Memo),
+               col(u"F_BGbegin", T::Text, 50), col(u"F_BGend", T::Text, 50), col(u"F_STemp", T::Text, 50),
+               col(u"F_STdate", T::Date), col(u"F_PZemp", T::Text, 50), col(u"F_PZdate", T::Date),
+               col(u"F_operName", T::Text, 50), col(u"F_editDate", T::Date), col(u"F_memo1", T::Memo)}});
     t.append({QStringLiteral("T_BYmain"),
-              {key(), col(u"F_mainID", T::Integer), col(u"F_setID", T::Integer), col(u"F_SETcode", T::Text, 50),
-               col(u"F_SETname", T::Text, 50), col(u"F_name", T::Text, 50), col(u"F_BYitem", T::Text, 50),
-               col(u"F_DJdate", T::Integer), col(u"F_JHtime", T::Integer), col(u"F_BYdate", T::Date),
-               col(u"F_BYemp", T::Text, 50), col(u"F_memo1", T::Memo), col(u"F_memo2", T::Memo),
-               col(u"F_OperName", T::Text, 50), col(u"F_editDate", T::Date)}});
-    t.append({QStringLiteral("T_WXmain"),
-              {key(), col(u"F_mainID", T::Integer), col(u"F_setID", T::Integer), col(u"F_SETcode", T::Text, 50),
-               col(u"F_SETname", T::Text, 50), col(u"F_WXdate", T::Date), col(u"F_WXtype", T::Text, 50),
-               col(u"F_WXfactory", T::Text, 255), col(u"F_memo1", T::Memo), col(u"F_XFdate", T::Date),
-               col(u"F_memo2", T::Memo), col(u"F_WXprice", T::Double), col(u"F_STemp", T::Text, 50),
-               col(u"F_PZemp", T::Text, 50), col(u"F_memo3", T::Memo), col(u"F_WXstatus", T::Text, 50)}});
+              {key(), col(u"F_mainID", T::Integer), col(u"F_setID", T::Integer),
+               col(u"F_SETcode", T::Text, 50), col(u"F_SETname", T::Text, 50), col(u"F_name", T::Text, 50),
+               col(u"F_BYitem", T::Text, 50), col(u"F_DJdate", T::Integer), col(u"F_JHtime", T::Integer),
+               col(u"F_BYdate", T::Date), col(u"F_BYemp", T::Text, 50), col(u"F_memo1", T::Memo),
+               col(u"F_memo2", T::Memo), col(u"F_OperName", T::Text, 50), col(u"F_editDate", T::Date)}});
+    t.append(
+        {QStringLiteral("T_WXmain"),
+         {key(), col(u"F_mainID", T::Integer), col(u"F_setID", T::Integer), col(u"F_SETcode", T::Text, 50),
+          col(u"F_SETname", T::Text, 50), col(u"F_WXdate", T::Date), col(u"F_WXtype", T::Text, 50),
+          col(u"F_WXfactory", T::Text, 255), col(u"F_memo1", T::Memo), col(u"F_XFdate", T::Date),
+          col(u"F_memo2", T::Memo), col(u"F_WXprice", T::Double), col(u"F_STemp", T::Text, 50),
+          col(u"F_PZemp", T::Text, 50), col(u"F_memo3", T::Memo), col(u"F_WXstatus", T::Text, 50)}});
     const QList<ColumnDef> partsUsed{key(),
                                      col(u"F_mainID", T::Integer),
                                      col(u"F_PJcode", T::Text, 50),
@@ -97,21 +101,22 @@ QList<TableDef> buildTables() {
     t.append({QStringLiteral("T_BYdetail"), partsUsed});
     t.append({QStringLiteral("T_WXdetail"), partsUsed});
     t.append({QStringLiteral("T_SGrec"),
-              {key(), col(u"F_SETid", T::Integer), col(u"F_SETcode", T::Text, 50), col(u"F_SETname", T::Text, 50),
-               col(u"F_SGdate", T::Date), col(u"F_SGtype", T::Text, 50), col(u"F_SGjibie", T::Text, 50),
-               col(u"F_SGdept", T::Text, 255), col(u"F_SSprice", T::Double), col(u"F_memo1", T::Memo),
-               col(u"F_memo2", T::Memo), col(u"F_memo3", T::Memo), col(u"F_operName", T::Text, 50),
-               col(u"F_editDate", T::Date)}});
+              {key(), col(u"F_SETid", T::Integer), col(u"F_SETcode", T::Text, 50),
+               col(u"F_SETname", T::Text, 50), col(u"F_SGdate", T::Date), col(u"F_SGtype", T::Text, 50),
+               col(u"F_SGjibie", T::Text, 50), col(u"F_SGdept", T::Text, 255), col(u"F_SSprice", T::Double),
+               col(u"F_memo1", T::Memo), col(u"F_memo2", T::Memo), col(u"F_memo3", T::Memo),
+               col(u"F_operName", T::Text, 50), col(u"F_editDate", T::Date)}});
     t.append({QStringLiteral("t_goods"),
               {key(), col(u"F_code", T::Text, 50), col(u"F_name", T::Text, 50), col(u"F_type", T::Text, 50),
                col(u"F_typeID", T::Integer), col(u"F_spec", T::Text, 50), col(u"F_unit", T::Text, 50),
                col(u"F_address", T::Text, 200), col(u"F_price1", T::Double), col(u"F_price2", T::Double),
                col(u"F_amount", T::Double), col(u"F_rate", T::Double), col(u"F_mem", T::Memo),
                col(u"F_flag", T::Boolean), col(u"F_IFduihuan", T::Boolean), col(u"F_dhJF", T::Double)}});
-    t.append({QStringLiteral("t_GoodJTHrec"),
-              {key(), col(u"F_GoodCode", T::Text, 50), col(u"F_editDate", T::Date), col(u"F_amount", T::Double),
-               col(u"F_memo1", T::Text), col(u"F_price1", T::Double), col(u"F_price2", T::Double),
-               col(u"F_OperName", T::Text, 50), col(u"F_OperFlag", T::Integer)}});
+    t.append(
+        {QStringLiteral("t_GoodJTHrec"),
+         {key(), col(u"F_GoodCode", T::Text, 50), col(u"F_editDate", T::Date), col(u"F_amount", T::Double),
+          col(u"F_memo1", T::Text), col(u"F_price1", T::Double), col(u"F_price2", T::Double),
+          col(u"F_OperName", T::Text, 50), col(u"F_OperFlag", T::Integer)}});
     t.append({QStringLiteral("T_goodLB"), {key(), col(u"F_name", T::Text, 50)}});
     t.append({QStringLiteral("t_code"), {key(), col(u"F_type", T::Text, 50), col(u"F_name", T::Text, 255)}});
     t.append({QStringLiteral("t_treecode"),
@@ -119,13 +124,15 @@ QList<TableDef> buildTables() {
                col(u"F_flag", T::Text, 50)}});
     t.append({QStringLiteral("KeyValue"), {key(), col(u"F_Value", T::Text, 255)}});
     t.append({QStringLiteral("cfg_Grid"),
-              {key(), col(u"F_name", T::Text, 50), col(u"F_FieldName", T::Text, 50), col(u"F_Caption", T::Text, 100),
-               col(u"F_Width", T::Integer), col(u"F_Visible", T::Boolean), col(u"F_ReadOnly", T::Boolean),
-               col(u"F_DisplayFormat", T::Text, 100), col(u"F_FooterValue", T::Text, 100),
-               col(u"F_FooterType", T::Integer), col(u"F_Alignment", T::Integer), col(u"F_Order", T::Integer)}});
-    t.append({QStringLiteral("cfg_import"),
-              {key(), col(u"F_tablename", T::Text, 50), col(u"F_iFlag", T::Integer), col(u"F_fieldName", T::Text, 100),
-               col(u"F_Field", T::Text, 100), col(u"S_Field", T::Text, 50)}});
+              {key(), col(u"F_name", T::Text, 50), col(u"F_FieldName", T::Text, 50),
+               col(u"F_Caption", T::Text, 100), col(u"F_Width", T::Integer), col(u"F_Visible", T::Boolean),
+               col(u"F_ReadOnly", T::Boolean), col(u"F_DisplayFormat", T::Text, 100),
+               col(u"F_FooterValue", T::Text, 100), col(u"F_FooterType", T::Integer),
+               col(u"F_Alignment", T::Integer), col(u"F_Order", T::Integer)}});
+    t.append(
+        {QStringLiteral("cfg_import"),
+         {key(), col(u"F_tablename", T::Text, 50), col(u"F_iFlag", T::Integer),
+          col(u"F_fieldName", T::Text, 100), col(u"F_Field", T::Text, 100), col(u"S_Field", T::Text, 50)}});
     t.append({QStringLiteral("OperList"),
               {key(), col(u"F_Name", T::Text, 50), col(u"F_PassWord", T::Text, 255), col(u"F_Mem", T::Memo),
                col(u"F_Flag", T::Boolean), col(u"F_xtFlag", T::Boolean), col(u"F_dept", T::Text, 255)}});
@@ -134,20 +141,21 @@ QList<TableDef> buildTables() {
     t.append({QStringLiteral("OperLimit"),
               {key(), col(u"F_OperName", T::Text, 50), col(u"F_lmtName", T::Text, 50)}});
     t.append({QStringLiteral("LogRec"),
-              {key(), col(u"F_EmpName", T::Text, 50), col(u"F_OperType", T::Text, 255), col(u"F_OperDate", T::Date),
-               col(u"F_OperTime", T::Time)}});
-    t.append({QStringLiteral("SysInfo"),
-              {key(), col(u"F_Code", T::Text, 50), col(u"F_Name", T::Text, 10), col(u"F_Manager", T::Text, 50),
-               col(u"F_Phone", T::Text, 50), col(u"F_HandPhone", T::Text, 50), col(u"F_Email", T::Text, 255),
-               col(u"F_Homepage", T::Text, 255), col(u"F_BakPath", T::Text, 255), col(u"F_Enroler", T::Text, 50),
-               col(u"F_Mem", T::Text, 255)}});
+              {key(), col(u"F_EmpName", T::Text, 50), col(u"F_OperType", T::Text, 255),
+               col(u"F_OperDate", T::Date), col(u"F_OperTime", T::Time)}});
+    t.append(
+        {QStringLiteral("SysInfo"),
+         {key(), col(u"F_Code", T::Text, 50), col(u"F_Name", T::Text, 10), col(u"F_Manager", T::Text, 50),
+          col(u"F_Phone", T::Text, 50), col(u"F_HandPhone", T::Text, 50), col(u"F_Email", T::Text, 255),
+          col(u"F_Homepage", T::Text, 255), col(u"F_BakPath", T::Text, 255), col(u"F_Enroler", T::Text, 50),
+          col(u"F_Mem", T::Text, 255)}});
     t.append({QStringLiteral("tempCode"), {key(), col(u"F_code", T::Text, 50)}});
     t.append({QStringLiteral("tempDepot"),
-              {key(), col(u"F_editDate", T::Date), col(u"F_goodcode", T::Text, 50), col(u"F_amount", T::Double),
-               col(u"F_totalprice", T::Double), col(u"F_begin", T::Double), col(u"F_beginPrice", T::Double),
-               col(u"F_enter", T::Double), col(u"F_out", T::Double), col(u"F_sale", T::Double),
-               col(u"F_salePrice", T::Double), col(u"F_sale1", T::Double), col(u"F_salePrice1", T::Double),
-               col(u"F_rate", T::Double), col(u"F_flag", T::SmallInt)}});
+              {key(), col(u"F_editDate", T::Date), col(u"F_goodcode", T::Text, 50),
+               col(u"F_amount", T::Double), col(u"F_totalprice", T::Double), col(u"F_begin", T::Double),
+               col(u"F_beginPrice", T::Double), col(u"F_enter", T::Double), col(u"F_out", T::Double),
+               col(u"F_sale", T::Double), col(u"F_salePrice", T::Double), col(u"F_sale1", T::Double),
+               col(u"F_salePrice1", T::Double), col(u"F_rate", T::Double), col(u"F_flag", T::SmallInt)}});
     return t;
 }
 
@@ -174,7 +182,9 @@ QList<IndexDef> buildIndexes() {
 }
 
 // The statements that bring a database from version n - 1 to version n, for n = 2, 3, ...
-QList<QStringList> upgradeSteps() { return {}; }
+QList<QStringList> upgradeSteps() {
+    return {};
+}
 
 } // namespace
 
@@ -186,9 +196,13 @@ const ColumnDef* TableDef::column(const QString& columnName) const {
     return nullptr;
 }
 
-int Schema::currentVersion() { return 1; }
+int Schema::currentVersion() {
+    return 1;
+}
 
-QString Schema::metaTable() { return QStringLiteral("trsets_meta"); }
+QString Schema::metaTable() {
+    return QStringLiteral("trsets_meta");
+}
 
 const QList<TableDef>& Schema::tables() {
     static const QList<TableDef> all = buildTables();
@@ -219,22 +233,26 @@ bool Schema::create(Database& db) {
         QStringList columns;
         for (const ColumnDef& c : t.columns)
             columns << c.name + QLatin1Char(' ') + db.dialect().columnDefinition(c.type, c.length);
-        if (!db.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")))))
+        if (!db.execute(
+                QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")))))
             return false;
     }
     for (const IndexDef& i : indexes()) {
         if (!db.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(i.name, i.table, i.columns)))
             return false;
     }
-    if (!db.execute(QStringLiteral("CREATE TABLE %1 (F_key VARCHAR(50) PRIMARY KEY, F_value TEXT)").arg(metaTable())) ||
-        !db.execute(QStringLiteral("INSERT INTO %1 (F_key, F_value) VALUES ('schema_version', ?)").arg(metaTable()),
-                    {currentVersion()}))
+    if (!db.execute(QStringLiteral("CREATE TABLE %1 (F_key VARCHAR(50) PRIMARY KEY, F_value TEXT)")
+                        .arg(metaTable())) ||
+        !db.execute(
+            QStringLiteral("INSERT INTO %1 (F_key, F_value) VALUES ('schema_version', ?)").arg(metaTable()),
+            {currentVersion()}))
         return false;
     return transaction.commit();
 }
 
 int Schema::storedVersion(Database& db) {
-    return db.scalar(QStringLiteral("SELECT F_value FROM %1 WHERE F_key = 'schema_version'").arg(metaTable())).toInt();
+    return db.scalar(QStringLiteral("SELECT F_value FROM %1 WHERE F_key = 'schema_version'").arg(metaTable()))
+        .toInt();
 }
 
 bool Schema::upgrade(Database& db) {
@@ -248,8 +266,9 @@ bool Schema::upgrade(Database& db) {
             if (!db.execute(statement))
                 return false;
         }
-        if (!db.execute(QStringLiteral("UPDATE %1 SET F_value = ? WHERE F_key = 'schema_version'").arg(metaTable()),
-                        {version}) ||
+        if (!db.execute(
+                QStringLiteral("UPDATE %1 SET F_value = ? WHERE F_key = 'schema_version'").arg(metaTable()),
+                {version}) ||
             !transaction.commit())
             return false;
     }

@@ -8,7 +8,8 @@ QString SqlDialect::columnDefinition(ColumnType type, int length) const {
     const bool sqlite = m_engine == Engine::Sqlite;
     switch (type) {
     case ColumnType::AutoNumber:
-        return sqlite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT") : QStringLiteral("SERIAL PRIMARY KEY");
+        return sqlite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
+                      : QStringLiteral("SERIAL PRIMARY KEY");
     case ColumnType::Integer:
         return QStringLiteral("INTEGER");
     case ColumnType::SmallInt:
@@ -43,18 +44,24 @@ QString SqlDialect::copyDatabaseTo() const {
     return m_engine == Engine::Sqlite ? QStringLiteral("VACUUM INTO ?") : QString();
 }
 
-QString SqlDialect::compact() const { return QStringLiteral("VACUUM"); }
+QString SqlDialect::compact() const {
+    return QStringLiteral("VACUUM");
+}
 
 QString SqlDialect::integrityCheck() const {
-    return m_engine == Engine::Sqlite ? QStringLiteral("PRAGMA integrity_check") : QStringLiteral("SELECT 'ok'");
+    return m_engine == Engine::Sqlite ? QStringLiteral("PRAGMA integrity_check")
+                                      : QStringLiteral("SELECT 'ok'");
 }
 
 QString SqlDialect::tableExists() const {
     if (m_engine == Engine::Sqlite)
-        return QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
-    return QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE lower(table_name) = lower(?)");
+        return QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    return QStringLiteral(
+        "SELECT count(*) FROM information_schema.tables WHERE lower(table_name) = lower(?)");
 }
 
 QString SqlDialect::lastInsertId() const {
-    return m_engine == Engine::Sqlite ? QStringLiteral("SELECT last_insert_rowid()") : QStringLiteral("SELECT lastval()");
+    return m_engine == Engine::Sqlite ? QStringLiteral("SELECT last_insert_rowid()")
+                                      : QStringLiteral("SELECT lastval()");
 }

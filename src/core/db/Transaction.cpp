@@ -4,7 +4,9 @@
 
 Transaction::Transaction(Database& db) : m_db(db), m_active(db.beginTransaction()) {}
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+    rollback();
+}
 
 bool Transaction::commit() {
     if (!m_active)

@@ -13,7 +13,9 @@ private Q_SLOTS:
 };
 
 namespace {
-int countRows(Database& db) { return db.scalar(QStringLiteral("select count(*) from t")).toInt(); }
+int countRows(Database& db) {
+    return db.scalar(QStringLiteral("select count(*) from t")).toInt();
+}
 } // namespace
 
 void TestTransaction::rollsBackUnlessCommitted() {
