@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class ProgramFolder;
+
+// Makes a new database file of this program: every table with the rows a new database comes with.
+class DatabaseCreator {
+public:
+    // Refuses when the file already exists. The database is built under a temporary name in the
+    // target's folder and renamed into place only when complete, so a failure never leaves a
+    // half-built file under the real name. The folder must exist. On failure, error (when given)
+    // receives the reason.
+    static bool create(const QString& filePath, const ProgramFolder& folder, QString* error);
+};

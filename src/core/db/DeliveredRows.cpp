@@ -1,0 +1,209 @@
+#include "db/DeliveredRows.h"
+
+#include "app/ProgramFolder.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/Transaction.h"
+#include "grid/GridLayoutCatalog.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+struct Right {
+    const char16_t* code;
+    const char16_t* name;
+};
+
+// One right per main-window command, named by the command's caption.
+constexpr Right rights[] = {
+    {u"101", u"公司信息"},
+    {u"102", u"更改密码"},
+    {u"103", u"用户权限"},
+    {u"104", u"选项..."},
+    {u"105", u"设备类型"},
+    {u"106", u"部门机构"},
+    {u"107", u"基础设置"},
+    {u"108", u"工作日志"},
+    {u"201", u"新增"},
+    {u"202", u"修改"},
+    {u"203", u"删除"},
+    {u"204", u"排序..."},
+    {u"205", u"显示字段选择"},
+    {u"206", u"保存当前网格"},
+    {u"207", u"复制"},
+    {u"208", u"设备变更"},
+    {u"209", u"设备保养"},
+    {u"210", u"设备维修"},
+    {u"211", u"设备事故"},
+    {u"212", u"设备配件"},
+    {u"301", u"导出"},
+    {u"302", u"报表设计"},
+    {u"303", u"设备档案列表"},
+    {u"304", u"设备标签"},
+    {u"305", u"设备部门统计表"},
+    {u"306", u"设备分类统计表"},
+    {u"307", u"资产设备档案卡"},
+    {u"308", u"设备维修单"},
+    {u"309", u"设备调拨单"},
+    {u"310", u"设备验收单"},
+    {u"311", u"设备入库单"},
+    {u"401", u"统计"},
+    {u"402", u"设备变更记录统计"},
+    {u"403", u"设备保养记录统计"},
+    {u"404", u"设备维修记录统计"},
+    {u"405", u"设备事故记录统计"},
+    {u"406", u"配件进退领用统计"},
+    {u"407", u"配件库存统计"},
+    {u"501", u"导入合同资料"},
+    {u"502", u"系统数据清理"},
+    {u"503", u"数据备份恢复"},
+    {u"504", u"压缩修复数据"},
+    {u"505", u"连接网络数据"},
+};
+
+// The custom fields of the equipment table in the order of the settings rows that caption them.
+constexpr const char16_t* customFields[] = {u"F_ZF1", u"F_ZF2", u"F_ZF3", u"F_ZF4", u"F_ZF5", u"F_SZ1",
+                                            u"F_SZ2", u"F_SZ3", u"F_RQ1", u"F_RQ2", u"F_RQ3"};
+
+// Equipment columns the program fills itself and that an import therefore does not offer.
+constexpr const char16_t* notImported[] = {u"F_ID", u"F_mainID", u"F_useFlag", u"F_editDate"};
+
+struct CodeList {
+    const char16_t* kind;
+    QList<const char16_t*> values;
+};
+
+const QList<CodeList>& codeLists() {
+    static const QList<CodeList> lists{
+        {u"usestatus", {u"正常使用", u"维修中", u"闲置", u"报废"}},
+        {u"unit", {u"台", u"套", u"个", u"件"}},
+        {u"filetype", {u"说明书", u"合同", u"图纸", u"验收报告"}},
+        {u"wxtype", {u"日常维修", u"故障维修", u"大修"}},
+        {u"wxstatus", {u"待修", u"维修中", u"已修复"}},
+        {u"sgtype", {u"操作失误", u"设备故障", u"自然灾害"}},
+        {u"sgjibie", {u"一般", u"较大", u"重大"}},
+        {u"byitem", {u"日常保养", u"一级保养", u"二级保养"}},
+        {u"pjtype", {u"机械配件", u"电气配件", u"易耗品"}},
+    };
+    return lists;
+}
+
+QString captionOf(const GridColumns& columns, const QString& field) {
+    for (const GridColumn& c : columns) {
+        if (c.field.compare(field, Qt::CaseInsensitive) == 0)
+            return c.caption;
+    }
+    return field;
+}
+
+bool insertRights(Database& db) {
+    for (const Right& right : rights) {
+        if (!db.execute(QStringLiteral("INSERT INTO Limits (F_code, F_name, F_flag) VALUES (?, ?, 1)"),
+                        {QString::fromUtf16(right.code), QString::fromUtf16(right.name)}))
+            return false;
+    }
+    return true;
+}
+
+bool insertGridLayouts(Database& db) {
+    const QString sql = QStringLiteral(
+        "INSERT INTO cfg_Grid (F_name, F_FieldName, F_Caption, F_Width, F_Visible, F_ReadOnly, "
+        "F_DisplayFormat, "
+        "F_FooterValue, F_FooterType, F_Alignment, F_Order) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const QString& name : GridLayoutCatalog::layoutNames()) {
+        const GridColumns columns = GridLayoutCatalog::designed(name);
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const GridColumn& c = columns.at(i);
+            if (!db.execute(sql, {name, c.field, c.caption, c.width, c.visible ? 1 : 0, c.readOnly ? 1 : 0,
+                                  c.displayFormat, c.footerValue, c.footerType, c.alignment, i}))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The importable equipment columns in table order, each offered with its list caption, which is also
+// the spreadsheet heading it is mapped to by default.
+bool insertImportColumns(Database& db) {
+    const GridColumns equipment = GridLayoutCatalog::designed(QStringLiteral("setmain"));
+    for (const ColumnDef& def : Schema::table(QStringLiteral("SETs"))->columns) {
+        const bool excluded =
+            std::any_of(std::begin(notImported), std::end(notImported), [&def](const char16_t* f) {
+                return def.name.compare(QString::fromUtf16(f), Qt::CaseInsensitive) == 0;
+            });
+        if (excluded)
+            continue;
+        const QString caption = captionOf(equipment, def.name);
+        if (!db.execute(
+                QStringLiteral("INSERT INTO cfg_import (F_tablename, F_iFlag, F_fieldName, F_Field, S_Field) "
+                               "VALUES ('sets', 1, ?, ?, ?)"),
+                {caption, caption, def.name}))
+            return false;
+    }
+    return true;
+}
+
+// Rows 1-11 caption the custom fields as the equipment list first shows them, rows 12-14 give two
+// decimal places to quantities, unit prices and amounts, row 15 is kept empty.
+bool insertSettings(Database& db) {
+    const GridColumns equipment = GridLayoutCatalog::designed(QStringLiteral("setmain"));
+    QStringList values;
+    for (const char16_t* field : customFields)
+        values << captionOf(equipment, QString::fromUtf16(field));
+    values << QStringLiteral("2") << QStringLiteral("2") << QStringLiteral("2") << QString();
+    for (const QString& value : values) {
+        if (!db.execute(QStringLiteral("INSERT INTO KeyValue (F_Value) VALUES (?)"), {value}))
+            return false;
+    }
+    return true;
+}
+
+bool insertCompany(Database& db, const ProgramFolder& folder) {
+    const QString empty;
+    return db.execute(
+        QStringLiteral("INSERT INTO SysInfo (F_Code, F_Name, F_Manager, F_Phone, F_HandPhone, F_Email, "
+                       "F_Homepage, F_BakPath, F_Enroler, F_Mem) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {empty, empty, empty, empty, empty, empty, empty,
+         QDir::toNativeSeparators(folder.defaultBackupFolder()), empty, empty});
+}
+
+// The super-user, with an empty stored password: it logs in with an empty password until one is set.
+bool insertAdmin(Database& db) {
+    return db.execute(
+        QStringLiteral("INSERT INTO OperList (F_Name, F_PassWord, F_Mem, F_Flag, F_xtFlag, F_dept) "
+                       "VALUES (?, ?, ?, 0, 0, ?)"),
+        {QStringLiteral("admin"), QString(), QStringLiteral("系统管理员"), QString()});
+}
+
+// A few values for the common code lists; the part categories also fill the parts picker's list.
+bool insertCodeValues(Database& db) {
+    for (const CodeList& list : codeLists()) {
+        const QString kind = QString::fromUtf16(list.kind);
+        for (const char16_t* value : list.values) {
+            if (!db.execute(QStringLiteral("INSERT INTO t_code (F_type, F_name) VALUES (?, ?)"),
+                            {kind, QString::fromUtf16(value)}))
+                return false;
+            if (kind == QStringLiteral("pjtype") &&
+                !db.execute(QStringLiteral("INSERT INTO T_goodLB (F_name) VALUES (?)"),
+                            {QString::fromUtf16(value)}))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool DeliveredRows::insert(Database& db, const ProgramFolder& folder) {
+    Transaction transaction(db);
+    if (!transaction.isActive())
+        return false;
+    if (!insertRights(db) || !insertGridLayouts(db) || !insertImportColumns(db) || !insertSettings(db) ||
+        !insertCompany(db, folder) || !insertAdmin(db) || !insertCodeValues(db))
+        return false;
+    return transaction.commit();
+}
