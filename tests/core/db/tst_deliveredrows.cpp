@@ -3,11 +3,11 @@
 #include "db/DatabaseCreator.h"
 #include "db/Schema.h"
 #include "grid/GridLayoutCatalog.h"
+#include "grid/GridLayoutStore.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +45,14 @@ QStringList column0(Database& db, const QString& sql, const QVariantList& params
     while (query.next())
         values << query.value(0).toString();
     return values;
+}
+
+// "0,1,...,n-1"
+QString positions(qsizetype n) {
+    QStringList list;
+    for (qsizetype i = 0; i < n; ++i)
+        list << QString::number(i);
+    return list.join(QLatin1Char(','));
 }
 
 QStringList tableColumns(const QString& table) {
@@ -143,35 +151,22 @@ void TestDeliveredRows::storedLayout_data() {
     row("rzlistgl", {QStringLiteral("LogRec")});
 }
 
-// The stored rows of a layout, read back in their order, give exactly the designed columns, and each
-// column shows a field of the grid's tables.
+// The stored rows of a layout, loaded as the windows load them, give exactly the designed columns at
+// positions 0..n-1, and each column shows a field of the grid's tables.
 void TestDeliveredRows::storedLayout() {
     QFETCH(QString, layout);
     QFETCH(QStringList, tables);
     const GridColumns designed = GridLayoutCatalog::designed(layout);
     QVERIFY(!designed.isEmpty());
 
-    QSqlQuery query = m_fixture->db.run(
-        QStringLiteral(
-            "SELECT F_FieldName, F_Caption, F_Width, F_Visible, F_ReadOnly, F_DisplayFormat, F_FooterValue, "
-            "F_FooterType, F_Alignment, F_Order FROM cfg_Grid WHERE F_name = ? ORDER BY F_Order"),
-        {layout});
-    GridColumns stored;
-    while (query.next()) {
-        QCOMPARE(query.value(9).toInt(), stored.size());
-        GridColumn c;
-        c.field = query.value(0).toString();
-        c.caption = query.value(1).toString();
-        c.width = query.value(2).toInt();
-        c.visible = query.value(3).toBool();
-        c.readOnly = query.value(4).toBool();
-        c.displayFormat = query.value(5).toString();
-        c.footerValue = query.value(6).toString();
-        c.footerType = query.value(7).toInt();
-        c.alignment = query.value(8).toInt();
-        stored << c;
-    }
-    QCOMPARE(stored, designed);
+    const std::optional<GridColumns> stored = GridLayoutStore(m_fixture->services).load(layout);
+    QVERIFY(stored.has_value());
+    QCOMPARE(*stored, designed);
+    QCOMPARE(column0(m_fixture->db,
+                     QStringLiteral("SELECT F_Order FROM cfg_Grid WHERE F_name = ? ORDER BY F_Order"),
+                     {layout})
+                 .join(QLatin1Char(',')),
+             positions(designed.size()));
 
     QStringList fields;
     for (const QString& table : tables)
