@@ -69,9 +69,9 @@ public:
     bool locate(const QString& field, const QVariant& value);
 
     // Orders the rows by a sort text such as "f_code ASC,f_name DESC,": numbers as numbers, text in the
-    // locale's order without regard to case, empty values first; rows that compare equal keep the
-    // order the statement gave them (descending reverses all of this, so empty values come last).
-    // Unknown fields are ignored; an empty text restores the statement's order.
+    // locale's order without regard to case, empty values first (last when descending); rows equal on
+    // every key keep the order the statement gave them. Unknown fields are ignored; an empty text
+    // restores the statement's order. The current record stays current.
     void setSort(const QString& sortText);
     const QString& sort() const { return m_sortText; }
     // Memo columns (field name containing "mem" in any case) are not sorted by a click on their title.
@@ -93,7 +93,8 @@ public:
     bool remove(int row);
     bool hasPendingEdits() const;
     // Writes every pending delete, update and insert in one transaction and reads back the keys of new
-    // rows. When any statement fails, the database and the cached edits stay as they were.
+    // rows. When any statement fails, the database and the cached edits stay as they were. Inside a
+    // caller's transaction the writes become part of it.
     bool post();
     // Discards the pending edits: changed rows get their values back, removed rows return and
     // appended rows go.
