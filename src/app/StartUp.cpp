@@ -3,8 +3,8 @@
 #include "app/DataModule.h"
 #include "app/Messages.h"
 #include "common/DatabaseFolderDialog.h"
-#include "common/SplashWindow.h"
-#include "main/MainWindow.h"
+#include "common/TfrmSplash.h"
+#include "main/TFrmMain.h"
 
 #include <QDir>
 #include <QThread>
@@ -15,9 +15,9 @@ StartUp::StartUp(DataModule& data, FolderChooser chooseFolder, Login login)
 StartUp::~StartUp() = default;
 
 void StartUp::showSplash() {
-    m_splash = std::make_unique<SplashWindow>();
+    m_splash = std::make_unique<TfrmSplash>();
     m_splash->show();
-    m_splash->setStatus(SplashWindow::initialText());
+    m_splash->setStatus(TfrmSplash::initialText());
 }
 
 void StartUp::setSplash(const QString& text) {
@@ -63,14 +63,14 @@ bool StartUp::connectDatabase() {
     }
 }
 
-std::unique_ptr<MainWindow> StartUp::run() {
+std::unique_ptr<TFrmMain> StartUp::run() {
     showSplash();
     if (!connectDatabase()) {
         closeSplash();
         return nullptr;
     }
     setSplash(QStringLiteral("连接成功，正在登录 ....."));
-    auto window = std::make_unique<MainWindow>(m_data);
+    auto window = std::make_unique<TFrmMain>(m_data);
     setSplash(QStringLiteral("连接成功，正在登录 ..."));
     QThread::msleep(20);
     setSplash(QStringLiteral("连接成功，正在登录 ....."));

@@ -6,8 +6,8 @@
 #include <memory>
 
 class DataModule;
-class MainWindow;
-class SplashWindow;
+class TFrmMain;
+class TfrmSplash;
 
 // The way from process start to the main window: splash, settings and connection (asking for the
 // database folder until a database opens or the operator gives up), main window, login.
@@ -22,13 +22,13 @@ public:
     // Asks for the database folder, given the folder last tried and why it failed.
     using FolderChooser = std::function<FolderAnswer(const QString& folder, const QString& reason)>;
     // Logs an operator in before the main window is first shown; false ends the program.
-    using Login = std::function<bool(MainWindow& window)>;
+    using Login = std::function<bool(TFrmMain& window)>;
 
     StartUp(DataModule& data, FolderChooser chooseFolder, Login login);
     ~StartUp();
 
     // Runs the sequence; the main window to show, or nothing when the program is to end.
-    std::unique_ptr<MainWindow> run();
+    std::unique_ptr<TFrmMain> run();
 
     // Connects to the database; false when the operator cancelled the folder dialog.
     bool connectDatabase();
@@ -47,5 +47,5 @@ private:
     DataModule& m_data;
     FolderChooser m_chooseFolder;
     Login m_login;
-    std::unique_ptr<SplashWindow> m_splash;
+    std::unique_ptr<TfrmSplash> m_splash;
 };

@@ -3,7 +3,7 @@
 #include "app/DataModule.h"
 #include "app/Product.h"
 #include "common/MessageBox.h"
-#include "main/MainWindow.h"
+#include "main/TFrmMain.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
     }
     DataModule data(folder, messages);
     StartUp startUp(data, &StartUp::askWithDialog, nullptr);
-    std::unique_ptr<MainWindow> window = startUp.run();
+    std::unique_ptr<TFrmMain> window = startUp.run();
     if (!window)
         return 0;
     QApplication::setQuitOnLastWindowClosed(true);

@@ -2,8 +2,8 @@
 #include "app/DataModule.h"
 #include "app/Product.h"
 #include "common/MessageBox.h"
-#include "common/SplashWindow.h"
-#include "main/MainWindow.h"
+#include "common/TfrmSplash.h"
+#include "main/TFrmMain.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -66,7 +66,7 @@ struct Fixture {
 void TestStartUp::firstStartCreatesTheDatabaseAndConnects() {
     Fixture f;
     StartUp startUp(f.data, f.chooser({}), nullptr);
-    std::unique_ptr<MainWindow> window = startUp.run();
+    std::unique_ptr<TFrmMain> window = startUp.run();
     QVERIFY(window);
     QVERIFY(f.asked.isEmpty());
     QVERIFY(f.data.db().isOpen());
@@ -111,7 +111,7 @@ void TestStartUp::cancellingTheFolderDialogEndsWithoutAWindow() {
     Fixture f;
     f.setDs(f.dir.filePath(QStringLiteral("missing")));
     bool loginAsked = false;
-    StartUp startUp(f.data, f.chooser({}), [&](MainWindow&) { return loginAsked = true; });
+    StartUp startUp(f.data, f.chooser({}), [&](TFrmMain&) { return loginAsked = true; });
     QVERIFY(!startUp.run());
     QCOMPARE(f.asked.size(), 1);
     QVERIFY(!loginAsked);
@@ -131,7 +131,7 @@ void TestStartUp::createChoiceMakesANewDatabaseInTheChosenFolder() {
 void TestStartUp::refusedLoginEndsTheProgram() {
     Fixture f;
     bool seenHidden = false;
-    StartUp startUp(f.data, f.chooser({}), [&](MainWindow& w) {
+    StartUp startUp(f.data, f.chooser({}), [&](TFrmMain& w) {
         seenHidden = !w.isVisible();
         return false;
     });
@@ -142,11 +142,11 @@ void TestStartUp::refusedLoginEndsTheProgram() {
 void TestStartUp::firstShowingSetsCaptionStatusBarAndBacksUp() {
     Fixture f;
     f.data.config().setValue(QStringLiteral("config"), QStringLiteral("ibak"), QStringLiteral("1"));
-    StartUp startUp(f.data, f.chooser({}), [](MainWindow& w) {
+    StartUp startUp(f.data, f.chooser({}), [](TFrmMain& w) {
         w.data().session().operatorName = QStringLiteral("张三");
         return true;
     });
-    std::unique_ptr<MainWindow> window = startUp.run();
+    std::unique_ptr<TFrmMain> window = startUp.run();
     QVERIFY(window);
     QCOMPARE(f.data.session().backupMode, 1);
     f.data.clock().fix(QDateTime(QDate(2026, 12, 12), QTime(10, 11, 12)));
@@ -175,7 +175,7 @@ void TestStartUp::exitQuestionDecidesWhetherTheWindowCloses() {
     QFETCH(QString, how);
     Fixture f;
     StartUp startUp(f.data, f.chooser({}), nullptr);
-    std::unique_ptr<MainWindow> window = startUp.run();
+    std::unique_ptr<TFrmMain> window = startUp.run();
     QVERIFY(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -194,7 +194,7 @@ void TestStartUp::exitQuestionDecidesWhetherTheWindowCloses() {
 void TestStartUp::viewTogglesShowAndHideTheBars() {
     Fixture f;
     StartUp startUp(f.data, f.chooser({}), nullptr);
-    std::unique_ptr<MainWindow> window = startUp.run();
+    std::unique_ptr<TFrmMain> window = startUp.run();
     window->show();
     window->setToolBarShown(false);
     window->setStatusBarShown(false);
@@ -214,14 +214,14 @@ void TestStartUp::grabWindows() {
     if (out.isEmpty())
         QSKIP("set TRSETS_GRAB_DIR to write pictures of the windows");
     QDir().mkpath(out);
-    SplashWindow splash;
+    TfrmSplash splash;
     splash.show();
     splash.setStatus(QStringLiteral("正在连接数据库 ....."));
     QVERIFY(splash.grab().save(out + QStringLiteral("/splash.png")));
 
     Fixture f;
     StartUp startUp(f.data, f.chooser({}), nullptr);
-    std::unique_ptr<MainWindow> window = startUp.run();
+    std::unique_ptr<TFrmMain> window = startUp.run();
     window->data().session().operatorName = QStringLiteral("admin");
     window->show();
     window->runFirstShowing();

@@ -1,4 +1,4 @@
-#include "main/MainWindow.h"
+#include "main/TFrmMain.h"
 
 #include "app/DataModule.h"
 #include "app/Messages.h"
@@ -32,8 +32,7 @@ const QStringList& topMenus() {
 
 } // namespace
 
-MainWindow::MainWindow(DataModule& data, QWidget* parent)
-    : QMainWindow(parent), m_data(data), m_commands(this) {
+TFrmMain::TFrmMain(DataModule& data, QWidget* parent) : QMainWindow(parent), m_data(data), m_commands(this) {
     setWindowTitle(Product::applicationTitle());
     resize(1280, 800);
     m_commands.add(QStringLiteral("exit"), 0, QStringLiteral("退出系统"), QStringLiteral("文件"),
@@ -53,17 +52,17 @@ MainWindow::MainWindow(DataModule& data, QWidget* parent)
     buildMenus();
     buildToolBar();
     buildStatusBar();
-    connect(&m_commands, &CommandRegistry::visibilityChanged, this, &MainWindow::updateMenuVisibility);
+    connect(&m_commands, &CommandRegistry::visibilityChanged, this, &TFrmMain::updateMenuVisibility);
     updateMenuVisibility();
 
     m_clock = new QTimer(this);
-    connect(m_clock, &QTimer::timeout, this, &MainWindow::updateClock);
+    connect(m_clock, &QTimer::timeout, this, &TFrmMain::updateClock);
     m_clock->start(1000);
     updateClock();
     FormPlacement::place(this, FormPlacement::Screen);
 }
 
-void MainWindow::buildCentralArea() {
+void TFrmMain::buildCentralArea() {
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_navigation = new QWidget(m_splitter);
     m_navigation->setObjectName(QStringLiteral("navigationPane"));
@@ -80,7 +79,7 @@ void MainWindow::buildCentralArea() {
     setCentralWidget(m_splitter);
 }
 
-QAction* MainWindow::addCommandAction(QMenu* menu, const QString& id) {
+QAction* TFrmMain::addCommandAction(QMenu* menu, const QString& id) {
     const CommandRegistry::Command* command = m_commands.find(id);
     auto* action = new QAction(command->caption, menu);
     action->setVisible(command->visible);
@@ -94,7 +93,7 @@ QAction* MainWindow::addCommandAction(QMenu* menu, const QString& id) {
     return action;
 }
 
-QAction* MainWindow::addToggle(QMenu* menu, const QString& caption, void (MainWindow::*slot)(bool)) {
+QAction* TFrmMain::addToggle(QMenu* menu, const QString& caption, void (TFrmMain::*slot)(bool)) {
     QAction* action = menu->addAction(caption);
     action->setCheckable(true);
     action->setChecked(true);
@@ -103,14 +102,14 @@ QAction* MainWindow::addToggle(QMenu* menu, const QString& caption, void (MainWi
     return action;
 }
 
-void MainWindow::buildMenus() {
+void TFrmMain::buildMenus() {
     for (const QString& group : topMenus())
         m_menus.insert(group, menuBar()->addMenu(group));
     addCommandAction(m_menus[QStringLiteral("文件")], QStringLiteral("exit"));
     QMenu* view = m_menus[QStringLiteral("视图")];
-    addToggle(view, QStringLiteral("工具栏"), &MainWindow::setToolBarShown);
-    addToggle(view, QStringLiteral("导航树"), &MainWindow::setNavigationShown);
-    addToggle(view, QStringLiteral("状态栏"), &MainWindow::setStatusBarShown);
+    addToggle(view, QStringLiteral("工具栏"), &TFrmMain::setToolBarShown);
+    addToggle(view, QStringLiteral("导航树"), &TFrmMain::setNavigationShown);
+    addToggle(view, QStringLiteral("状态栏"), &TFrmMain::setStatusBarShown);
     QMenu* help = m_menus[QStringLiteral("帮助")];
     addCommandAction(help, QStringLiteral("helpFile"));
     addCommandAction(help, QStringLiteral("faq"));
@@ -121,7 +120,7 @@ void MainWindow::buildMenus() {
     addCommandAction(help, QStringLiteral("about"));
 }
 
-void MainWindow::buildToolBar() {
+void TFrmMain::buildToolBar() {
     m_toolBar = addToolBar(QStringLiteral("工具栏"));
     m_toolBar->setObjectName(QStringLiteral("mainToolBar"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -131,7 +130,7 @@ void MainWindow::buildToolBar() {
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
 }
 
-void MainWindow::buildStatusBar() {
+void TFrmMain::buildStatusBar() {
     const QList<QPair<QString, int>> panels{{QStringLiteral(" 当前用户"), 60},
                                             {QString(), 80},
                                             {QStringLiteral(" 当前日期时间"), 100},
@@ -152,20 +151,20 @@ void MainWindow::buildStatusBar() {
     m_panels.append(banner);
 }
 
-void MainWindow::showOperator(const QString& name) {
+void TFrmMain::showOperator(const QString& name) {
     m_panels[1]->setText(QLatin1Char(' ') + name);
 }
 
-void MainWindow::updateClock() {
+void TFrmMain::updateClock() {
     m_panels[3]->setText(QLatin1Char(' ') +
                          m_data.clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
 }
 
-QString MainWindow::statusPanelText(int panel) const {
+QString TFrmMain::statusPanelText(int panel) const {
     return panel >= 0 && panel < m_panels.size() ? m_panels[panel]->text() : QString();
 }
 
-void MainWindow::updateMenuVisibility() {
+void TFrmMain::updateMenuVisibility() {
     for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
         bool any = false;
         for (const QAction* action : it.value()->actions())
@@ -174,33 +173,33 @@ void MainWindow::updateMenuVisibility() {
     }
 }
 
-void MainWindow::setToolBarShown(bool shown) {
+void TFrmMain::setToolBarShown(bool shown) {
     m_toolBar->setVisible(shown);
     m_toggles[QStringLiteral("工具栏")]->setChecked(shown);
 }
 
-void MainWindow::setNavigationShown(bool shown) {
+void TFrmMain::setNavigationShown(bool shown) {
     m_navigation->setVisible(shown);
     m_toggles[QStringLiteral("导航树")]->setChecked(shown);
 }
 
-void MainWindow::setStatusBarShown(bool shown) {
+void TFrmMain::setStatusBarShown(bool shown) {
     statusBar()->setVisible(shown);
     m_toggles[QStringLiteral("状态栏")]->setChecked(shown);
 }
 
-void MainWindow::openHelpFile(const QString& fileName) {
+void TFrmMain::openHelpFile(const QString& fileName) {
     const QString path = QDir(m_data.folder().helpFolder()).filePath(fileName);
     if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         m_data.messages().warn(QStringLiteral("无法打开帮助文件：") + QDir::toNativeSeparators(path));
 }
 
-void MainWindow::showAbout() {
+void TFrmMain::showAbout() {
     m_data.messages().inform(Product::title() + Product::versionText() + QStringLiteral("\n") +
                              Product::companyBanner());
 }
 
-void MainWindow::runFirstShowing() {
+void TFrmMain::runFirstShowing() {
     if (m_firstShowingDone)
         return;
     m_firstShowingDone = true;
@@ -210,20 +209,20 @@ void MainWindow::runFirstShowing() {
     m_data.backup().autoBackupForMode(m_data.session().backupMode);
 }
 
-void MainWindow::showEvent(QShowEvent* event) {
+void TFrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!m_firstShowingDone)
-        QTimer::singleShot(0, this, &MainWindow::runFirstShowing);
+        QTimer::singleShot(0, this, &TFrmMain::runFirstShowing);
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
+void TFrmMain::closeEvent(QCloseEvent* event) {
     if (m_data.messages().ask(Product::exitQuestion()))
         event->accept();
     else
         event->ignore();
 }
 
-void MainWindow::keyPressEvent(QKeyEvent* event) {
+void TFrmMain::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
         return;

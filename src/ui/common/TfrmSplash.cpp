@@ -1,4 +1,4 @@
-#include "common/SplashWindow.h"
+#include "common/TfrmSplash.h"
 
 #include "app/Product.h"
 
@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 
-SplashWindow::SplashWindow(QWidget* parent)
+TfrmSplash::TfrmSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_label(new QLabel(initialText(), this)) {
     setFixedSize(470, 294);
@@ -24,17 +24,17 @@ SplashWindow::SplashWindow(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void SplashWindow::setStatus(const QString& text) {
+void TfrmSplash::setStatus(const QString& text) {
     m_label->setText(text);
     m_label->repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-QString SplashWindow::status() const {
+QString TfrmSplash::status() const {
     return m_label->text();
 }
 
-void SplashWindow::paintEvent(QPaintEvent*) {
+void TfrmSplash::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient background(0, 0, 0, height());

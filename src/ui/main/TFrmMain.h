@@ -15,11 +15,11 @@ class QToolBar;
 
 // The main window: menu bar, toolbar, navigation pane, work area and the five-panel status bar.
 // Every menu item, button and key runs a command of the registry, and only while it is visible.
-class MainWindow : public QMainWindow {
+class TFrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(DataModule& data, QWidget* parent = nullptr);
+    explicit TFrmMain(DataModule& data, QWidget* parent = nullptr);
 
     CommandRegistry& commands() { return m_commands; }
     DataModule& data() { return m_data; }
@@ -61,7 +61,7 @@ private:
     void buildStatusBar();
     void buildCentralArea();
     QAction* addCommandAction(QMenu* menu, const QString& id);
-    QAction* addToggle(QMenu* menu, const QString& caption, void (MainWindow::*slot)(bool));
+    QAction* addToggle(QMenu* menu, const QString& caption, void (TFrmMain::*slot)(bool));
 
     DataModule& m_data;
     CommandRegistry m_commands;

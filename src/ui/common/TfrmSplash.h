@@ -5,11 +5,11 @@
 class QLabel;
 
 // The borderless start-up picture with one line that reports progress.
-class SplashWindow : public QWidget {
+class TfrmSplash : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SplashWindow(QWidget* parent = nullptr);
+    explicit TfrmSplash(QWidget* parent = nullptr);
 
     static QString initialText() { return QStringLiteral("系统正在启动，请稍候 ....."); }
 
