@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The equipment list a window browses, seen from the edit form: its rows, the current row, and a
+// reload that makes a given item current. The main window implements it over its list.
+class EquipmentCursor {
+public:
+    virtual ~EquipmentCursor() = default;
+
+    virtual int count() const = 0;
+    // -1 when the list is empty.
+    virtual int currentRow() const = 0;
+    // The F_ID of the item in that row.
+    virtual qint64 idAt(int row) const = 0;
+    virtual void moveTo(int row) = 0;
+    // Reads the list again with its current statement and makes the item with that F_ID current.
+    virtual void reloadAndLocate(qint64 id) = 0;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "equipment/EquipmentRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class DataServices;
+
+// Every statement that reads an equipment item for editing or writes equipment rows: load, save
+// (insert or update), delete with the item's accessories, documents and pictures, removal of empty
+// imported rows, and the batch change of type or department. Writes of more than one statement run
+// in one transaction; refusals and failures are shown through the messages.
+class EquipmentStore {
+public:
+    explicit EquipmentStore(DataServices& services);
+
+    // The drop-down lists of the edit form.
+    enum class Choice { Unit, UseStatus, UseEmp, OperEmp };
+    // What a check before saving found.
+    enum class Problem { None, NoName, NoCode, DuplicateCode, Failed };
+    // The path columns a batch change can set.
+    enum class PathColumn { Type, Department };
+    enum class Outcome { Done, Declined, Failed };
+
+    // The item with that F_ID; nothing when there is none or the statement failed (then the error
+    // is shown).
+    std::optional<EquipmentRecord> load(qint64 id);
+
+    // Refuses a record without name or code, or whose code another item already has (the record's
+    // own id, 0 for a new item, is not "another"). Shows the refusal and says which it was.
+    Problem check(const EquipmentRecord& record);
+
+    // Inserts a record whose id is 0 (setting id and mainId to the key the row received) or updates
+    // the row with the record's id, in one transaction. A failure rolls back and shows
+    // saveFailedText().
+    bool save(EquipmentRecord& record);
+
+    // Asks whether to delete the item, then deletes its accessories, documents and pictures and the
+    // item in one transaction; its events stay. A failure rolls back and shows deleteFailedText().
+    Outcome deleteItem(qint64 id);
+
+    // Deletes the items whose code and name are both empty, null or blank (left by an import).
+    bool clearEmptyRows();
+
+    // Sets the type or department of the items to a chosen path: asks first, then takes the path from
+    // choosePath (an empty answer stops), refuses an empty selection, and writes all items in one
+    // transaction.
+    Outcome changePath(PathColumn column, const QList<qint64>& ids,
+                       const std::function<QString()>& choosePath);
+
+    // Replaces the items by the values the drop-down offers.
+    void fillChoices(Choice choice, QStringList& items);
+
+    static QString saveFailedText();
+    static QString deleteFailedText();
+    static QString deleteQuestion(const QString& name);
+
+private:
+    bool insert(EquipmentRecord& record);
+    bool update(const EquipmentRecord& record);
+
+    DataServices& m_services;
+};
