@@ -32,7 +32,11 @@ public:
     const QString& formatB() const { return m_formatB; } // totals and values
     const QString& formatC() const { return m_formatC; } // unit prices
 
-    bool isSuperUser() const { return operatorName.trimmed().toLower() == QStringLiteral("admin"); }
+    bool isSuperUser() const { return isSuperUserName(operatorName); }
+    // "admin" in any letter case, with or without surrounding blanks, is the super-user.
+    static bool isSuperUserName(const QString& name) {
+        return name.trimmed().toLower() == QStringLiteral("admin");
+    }
 
 private:
     QStringList m_settings;

@@ -5,6 +5,7 @@
 #include "db/Schema.h"
 #include "db/Transaction.h"
 #include "grid/GridLayoutCatalog.h"
+#include "operators/RightsCatalogue.h"
 
 #include <QDir>
 
@@ -12,58 +13,6 @@
 #include <iterator>
 
 namespace {
-
-struct Right {
-    const char16_t* code;
-    const char16_t* name;
-};
-
-// One right per main-window command, named by the command's caption.
-constexpr Right rights[] = {
-    {u"101", u"公司信息"},
-    {u"102", u"更改密码"},
-    {u"103", u"用户权限"},
-    {u"104", u"选项..."},
-    {u"105", u"设备类型"},
-    {u"106", u"部门机构"},
-    {u"107", u"基础设置"},
-    {u"108", u"工作日志"},
-    {u"201", u"新增"},
-    {u"202", u"修改"},
-    {u"203", u"删除"},
-    {u"204", u"排序..."},
-    {u"205", u"显示字段选择"},
-    {u"206", u"保存当前网格"},
-    {u"207", u"复制"},
-    {u"208", u"设备变更"},
-    {u"209", u"设备保养"},
-    {u"210", u"设备维修"},
-    {u"211", u"设备事故"},
-    {u"212", u"设备配件"},
-    {u"301", u"导出"},
-    {u"302", u"报表设计"},
-    {u"303", u"设备档案列表"},
-    {u"304", u"设备标签"},
-    {u"305", u"设备部门统计表"},
-    {u"306", u"设备分类统计表"},
-    {u"307", u"资产设备档案卡"},
-    {u"308", u"设备维修单"},
-    {u"309", u"设备调拨单"},
-    {u"310", u"设备验收单"},
-    {u"311", u"设备入库单"},
-    {u"401", u"统计"},
-    {u"402", u"设备变更记录统计"},
-    {u"403", u"设备保养记录统计"},
-    {u"404", u"设备维修记录统计"},
-    {u"405", u"设备事故记录统计"},
-    {u"406", u"配件进退领用统计"},
-    {u"407", u"配件库存统计"},
-    {u"501", u"导入合同资料"},
-    {u"502", u"系统数据清理"},
-    {u"503", u"数据备份恢复"},
-    {u"504", u"压缩修复数据"},
-    {u"505", u"连接网络数据"},
-};
 
 // The custom fields of the equipment table in the order of the settings rows that caption them.
 constexpr const char16_t* customFields[] = {u"F_ZF1", u"F_ZF2", u"F_ZF3", u"F_ZF4", u"F_ZF5", u"F_SZ1",
@@ -101,9 +50,9 @@ QString captionOf(const GridColumns& columns, const QString& field) {
 }
 
 bool insertRights(Database& db) {
-    for (const Right& right : rights) {
+    for (const RightsCatalogue::Right& right : RightsCatalogue::rights()) {
         if (!db.execute(QStringLiteral("INSERT INTO Limits (F_code, F_name, F_flag) VALUES (?, ?, 1)"),
-                        {QString::fromUtf16(right.code), QString::fromUtf16(right.name)}))
+                        {QString::number(right.code), right.name}))
             return false;
     }
     return true;
