@@ -1,0 +1,399 @@
+#include "equipment/EquipmentStore.h"
+#include "support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+// What the equipment store writes: the real key as link key, the checks before saving, all-or-nothing
+// writes, item deletion with its details, removal of empty imported rows and the batch path change.
+class TestEquipmentStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void savedItemReadsBackWithEveryColumn();
+    void linkKeyIsTheKeyTheRowReceived();
+    void editingKeepsAnExistingLinkKey();
+    void checkRefusesInOrder_data();
+    void checkRefusesInOrder();
+    void failedSaveLeavesNothing();
+    void deletingRemovesDetailsButNotEvents();
+    void deletingByNoLinkKeyUsesTheRowKey();
+    void failedDeleteRollsBack();
+    void clearingRemovesOnlyRowsWithoutCodeAndName();
+    void batchChangeAsksChoosesAndWritesAll_data();
+    void batchChangeAsksChoosesAndWritesAll();
+    void batchChangeIsAllOrNothing();
+    void choicesOfferNonBlankValues();
+};
+
+namespace {
+
+EquipmentRecord item(const QString& code, const QString& name = QStringLiteral("设备")) {
+    EquipmentRecord r;
+    r.code = code;
+    r.name = name;
+    r.beginDate = QDate(2024, 1, 2);
+    r.editDate = QDate(2024, 1, 3);
+    return r;
+}
+
+qint64 saved(EquipmentStore& store, EquipmentRecord r) {
+    return store.save(r) ? r.id : 0;
+}
+
+QVariant valueOf(Database& db, qint64 id, const QString& name) {
+    QSqlQuery q = db.run(QStringLiteral("select * from SETs where F_ID = ?"), {id});
+    return q.next() ? q.record().value(name) : QVariant();
+}
+
+int count(Database& db, const QString& sql, const QVariantList& params = {}) {
+    return db.scalar(sql, params).toInt();
+}
+
+void addDetails(Database& db, qint64 mainId) {
+    for (const QString& table :
+         {QStringLiteral("t_SetREC"), QStringLiteral("t_fileREC"), QStringLiteral("t_imageREC")})
+        QVERIFY(db.execute(QStringLiteral("insert into %1(F_mainID) values(?)").arg(table), {mainId}));
+    QVERIFY(db.execute(QStringLiteral("insert into T_BGrec(F_setID) values(?)"), {mainId}));
+    QVERIFY(db.execute(QStringLiteral("insert into T_WXmain(F_setID) values(?)"), {mainId}));
+    QVERIFY(db.execute(QStringLiteral("insert into T_SGrec(F_SETid) values(?)"), {mainId}));
+}
+
+int details(Database& db, qint64 mainId) {
+    int n = 0;
+    for (const QString& table :
+         {QStringLiteral("t_SetREC"), QStringLiteral("t_fileREC"), QStringLiteral("t_imageREC")})
+        n += count(db, QStringLiteral("select count(*) from %1 where F_mainID = ?").arg(table), {mainId});
+    return n;
+}
+
+int events(Database& db, qint64 mainId) {
+    return count(db, QStringLiteral("select count(*) from T_BGrec where F_setID = ?"), {mainId}) +
+           count(db, QStringLiteral("select count(*) from T_WXmain where F_setID = ?"), {mainId}) +
+           count(db, QStringLiteral("select count(*) from T_SGrec where F_SETid = ?"), {mainId});
+}
+
+} // namespace
+
+void TestEquipmentStore::savedItemReadsBackWithEveryColumn() {
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    EquipmentStore store(t.services);
+    EquipmentRecord r = item(QStringLiteral("A'1%\\"), QStringLiteral("数控车床"));
+    r.jsCode = QStringLiteral("JS-9");
+    r.type = QStringLiteral("\\\\机床\\车床");
+    r.spec = QStringLiteral("CK6140");
+    r.factory = QStringLiteral("沈阳机床厂");
+    r.buildCode = QStringLiteral("B-77");
+    r.buildDate = QDate(2019, 5, 6);
+    r.amount = 3;
+    r.price = 2.5;
+    r.unit = QStringLiteral("台");
+    r.originValue = 7.5;
+    r.otherPrice = 1;
+    r.totalPrice = 8.5;
+    r.address = QStringLiteral("一车间");
+    r.useDept = QStringLiteral("\\\\生产部\\一车间");
+    r.useStatus = QStringLiteral("正常使用");
+    r.memo1 = QStringLiteral("验收合格\n已投入使用");
+    r.useEmp = QStringLiteral("张三");
+    r.operEmp = QStringLiteral("李四");
+    r.memo2 = QStringLiteral("每周点检");
+    r.useFlag = true;
+    r.zf = {QStringLiteral(" 前后空格 "), QStringLiteral("b"), QString(), QString(), QStringLiteral("e")};
+    r.sz = {1.25, 0, -3};
+    r.rq = {QDate(2030, 12, 31), QDate(), QDate(2001, 1, 1)};
+    EquipmentRecord written = r;
+    QVERIFY(store.save(written));
+    QVERIFY(written.id > 0);
+
+    const std::optional<EquipmentRecord> back = store.load(written.id);
+    QVERIFY(back);
+    r.id = r.mainId = written.id;
+    QCOMPARE(back->code, r.code);
+    QCOMPARE(back->zf, r.zf);
+    QCOMPARE(back->sz, r.sz);
+    QCOMPARE(back->rq, r.rq);
+    QCOMPARE(std::tie(back->id, back->mainId, back->name, back->jsCode, back->type, back->spec, back->factory,
+                      back->buildCode, back->buildDate, back->buyDate, back->amount, back->price, back->unit),
+             std::tie(r.id, r.mainId, r.name, r.jsCode, r.type, r.spec, r.factory, r.buildCode, r.buildDate,
+                      r.buyDate, r.amount, r.price, r.unit));
+    QCOMPARE(std::tie(back->originValue, back->otherPrice, back->totalPrice, back->beginDate, back->address,
+                      back->useDept, back->useStatus, back->memo1, back->useEmp, back->operEmp, back->memo2,
+                      back->editDate, back->useFlag),
+             std::tie(r.originValue, r.otherPrice, r.totalPrice, r.beginDate, r.address, r.useDept,
+                      r.useStatus, r.memo1, r.useEmp, r.operEmp, r.memo2, r.editDate, r.useFlag));
+
+    // Dates are stored as text; a date left unset is the no-date value.
+    QCOMPARE(valueOf(t.db, written.id, QStringLiteral("F_buildDate")).toString(),
+             QStringLiteral("2019-05-06"));
+    QCOMPARE(valueOf(t.db, written.id, QStringLiteral("F_buyDate")).toString(), QStringLiteral("1900-08-14"));
+    QCOMPARE(valueOf(t.db, written.id, QStringLiteral("F_RQ2")).toString(), QStringLiteral("1900-08-14"));
+    QCOMPARE(valueOf(t.db, written.id, QStringLiteral("F_useFlag")).toInt(), 1);
+    QVERIFY(t.messages.shown().isEmpty());
+}
+
+void TestEquipmentStore::linkKeyIsTheKeyTheRowReceived() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    const qint64 a = saved(store, item(QStringLiteral("A")));
+    const qint64 b = saved(store, item(QStringLiteral("B")));
+    const qint64 c = saved(store, item(QStringLiteral("C")));
+    QVERIFY(a > 0 && b > a && c > b);
+    // The newest rows go; their keys are not given out again.
+    QVERIFY(t.db.execute(QStringLiteral("delete from SETs where F_ID >= ?"), {b}));
+    EquipmentRecord d = item(QStringLiteral("D"));
+    QVERIFY(store.save(d));
+    QVERIFY(d.id > c);
+    QCOMPARE(d.mainId, d.id);
+    QCOMPARE(valueOf(t.db, d.id, QStringLiteral("F_mainID")).toLongLong(), d.id);
+    QCOMPARE(valueOf(t.db, a, QStringLiteral("F_mainID")).toLongLong(), a);
+}
+
+void TestEquipmentStore::editingKeepsAnExistingLinkKey() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    QVERIFY(t.db.execute(QStringLiteral("insert into SETs(F_mainID, F_code, F_name) values(77, 'X', 'x'), "
+                                        "(0, 'Y', 'y')")));
+    const qint64 x = t.db.scalar(QStringLiteral("select F_ID from SETs where F_code = 'X'")).toLongLong();
+    const qint64 y = t.db.scalar(QStringLiteral("select F_ID from SETs where F_code = 'Y'")).toLongLong();
+    for (qint64 id : {x, y}) {
+        std::optional<EquipmentRecord> r = store.load(id);
+        QVERIFY(r);
+        r->name = QStringLiteral("改名");
+        QVERIFY(store.save(*r));
+        QCOMPARE(r->id, id);
+        QCOMPARE(valueOf(t.db, id, QStringLiteral("F_name")).toString(), QStringLiteral("改名"));
+    }
+    QCOMPARE(valueOf(t.db, x, QStringLiteral("F_mainID")).toLongLong(), 77);
+    QCOMPARE(valueOf(t.db, y, QStringLiteral("F_mainID")).toLongLong(), y);
+    QCOMPARE(count(t.db, QStringLiteral("select count(*) from SETs")), 2);
+}
+
+void TestEquipmentStore::checkRefusesInOrder_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("editingA");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("message");
+    const int none = int(EquipmentStore::Problem::None);
+    const int noName = int(EquipmentStore::Problem::NoName);
+    const int noCode = int(EquipmentStore::Problem::NoCode);
+    const int duplicate = int(EquipmentStore::Problem::DuplicateCode);
+    const QString nameText = QStringLiteral("当前设备名称不能为空！");
+    const QString codeText = QStringLiteral("当前设备编号不能为空！");
+    const QString duplicateText = QStringLiteral("设备编号重复，请重新输入！");
+    QTest::newRow("name checked first") << QStringLiteral(" ") << QString() << false << noName << nameText;
+    QTest::newRow("blank code") << QStringLiteral("n") << QStringLiteral("  ") << false << noCode << codeText;
+    QTest::newRow("new with a used code")
+        << QStringLiteral("n") << QStringLiteral("A") << false << duplicate << duplicateText;
+    QTest::newRow("letter case does not matter")
+        << QStringLiteral("n") << QStringLiteral("b-1") << false << duplicate << duplicateText;
+    QTest::newRow("new with a free code")
+        << QStringLiteral("n") << QStringLiteral("C") << false << none << QString();
+    QTest::newRow("editing keeps its own code")
+        << QStringLiteral("n") << QStringLiteral("A") << true << none << QString();
+    QTest::newRow("editing takes another's code")
+        << QStringLiteral("n") << QStringLiteral("B-1") << true << duplicate << duplicateText;
+}
+
+void TestEquipmentStore::checkRefusesInOrder() {
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(bool, editingA);
+    QFETCH(int, problem);
+    QFETCH(QString, message);
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    const qint64 a = saved(store, item(QStringLiteral("A")));
+    QVERIFY(saved(store, item(QStringLiteral("B-1"))) > 0);
+    EquipmentRecord r = item(code, name);
+    r.id = editingA ? a : 0;
+    QCOMPARE(int(store.check(r)), problem);
+    QCOMPARE(t.messages.lastText(), message);
+    if (!message.isEmpty())
+        QCOMPARE(t.messages.shown().last().kind, Messages::Information);
+}
+
+void TestEquipmentStore::failedSaveLeavesNothing() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    // The insert succeeds, writing its link key fails: the insert must not stay.
+    QVERIFY(t.db.execute(QStringLiteral("create trigger no_link before update of F_mainID on SETs "
+                                        "begin select raise(abort, 'refused'); end")));
+    EquipmentRecord r = item(QStringLiteral("A"));
+    QVERIFY(!store.save(r));
+    QCOMPARE(r.id, 0);
+    QCOMPARE(count(t.db, QStringLiteral("select count(*) from SETs")), 0);
+    QCOMPARE(t.messages.lastText(), QStringLiteral("保存失败，请检测数据库连接！"));
+    QCOMPARE(t.messages.shown().last().kind, Messages::Error);
+
+    // Updating an item that is gone is a failure too, not a silent success.
+    EquipmentRecord gone = item(QStringLiteral("G"));
+    gone.id = 999;
+    t.messages.clear();
+    QVERIFY(!store.save(gone));
+    QCOMPARE(t.messages.lastText(), QStringLiteral("保存失败，请检测数据库连接！"));
+}
+
+void TestEquipmentStore::deletingRemovesDetailsButNotEvents() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    const qint64 a = saved(store, item(QStringLiteral("A"), QStringLiteral("数控车床")));
+    const qint64 b = saved(store, item(QStringLiteral("B")));
+    addDetails(t.db, a);
+    addDetails(t.db, b);
+
+    t.messages.answer(Messages::No);
+    QCOMPARE(store.deleteItem(a), EquipmentStore::Outcome::Declined);
+    QCOMPARE(t.messages.lastText(), QStringLiteral("删除当前设备资料，将删除当前设备所有的相关记录，\n"
+                                                   "真的要删除当前设备“数控车床”的相关资料吗？"));
+    QCOMPARE(t.messages.shown().last().kind, Messages::Question);
+    QCOMPARE(details(t.db, a), 3);
+
+    t.messages.answer(Messages::Yes);
+    QCOMPARE(store.deleteItem(a), EquipmentStore::Outcome::Done);
+    QVERIFY(!store.load(a));
+    QCOMPARE(details(t.db, a), 0);
+    QCOMPARE(events(t.db, a), 3);
+    QVERIFY(store.load(b));
+    QCOMPARE(details(t.db, b), 3);
+    QCOMPARE(events(t.db, b), 3);
+}
+
+void TestEquipmentStore::deletingByNoLinkKeyUsesTheRowKey() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    QVERIFY(t.db.execute(QStringLiteral("insert into SETs(F_mainID, F_code, F_name) values(0, 'X', 'x'), "
+                                        "(0, 'Y', 'y')")));
+    const qint64 x = t.db.scalar(QStringLiteral("select F_ID from SETs where F_code = 'X'")).toLongLong();
+    addDetails(t.db, 0);
+    QCOMPARE(store.deleteItem(x), EquipmentStore::Outcome::Done);
+    QCOMPARE(count(t.db, QStringLiteral("select count(*) from SETs")), 1);
+    QCOMPARE(t.db.scalar(QStringLiteral("select F_code from SETs")).toString(), QStringLiteral("Y"));
+    QCOMPARE(details(t.db, 0), 0);
+}
+
+void TestEquipmentStore::failedDeleteRollsBack() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    const qint64 a = saved(store, item(QStringLiteral("A")));
+    addDetails(t.db, a);
+    QVERIFY(t.db.execute(QStringLiteral("drop table t_imageREC")));
+    QCOMPARE(store.deleteItem(a), EquipmentStore::Outcome::Failed);
+    QCOMPARE(t.messages.lastText(), QStringLiteral("操作失败，请检查连接..."));
+    QCOMPARE(t.messages.shown().last().kind, Messages::Error);
+    QVERIFY(store.load(a));
+    QCOMPARE(count(t.db, QStringLiteral("select count(*) from t_SetREC where F_mainID = ?"), {a}), 1);
+    QCOMPARE(count(t.db, QStringLiteral("select count(*) from t_fileREC where F_mainID = ?"), {a}), 1);
+}
+
+void TestEquipmentStore::clearingRemovesOnlyRowsWithoutCodeAndName() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    QVERIFY(t.db.execute(QStringLiteral("insert into SETs(F_code, F_name) values "
+                                        "('', ''), (null, null), ('  ', null), (null, ' '), "
+                                        "('A', ''), ('', 'b'), (null, 'c'), ('D', 'd')")));
+    QVERIFY(store.clearEmptyRows());
+    QSqlQuery q = t.db.run(QStringLiteral("select coalesce(F_code, '') || '/' || coalesce(F_name, '') from "
+                                          "SETs order by F_ID"));
+    QStringList left;
+    while (q.next())
+        left << q.value(0).toString();
+    QCOMPARE(left, (QStringList{QStringLiteral("A/"), QStringLiteral("/b"), QStringLiteral("/c"),
+                                QStringLiteral("D/d")}));
+    QVERIFY(t.messages.shown().isEmpty());
+}
+
+void TestEquipmentStore::batchChangeAsksChoosesAndWritesAll_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("noSelection");
+    QTest::newRow("type") << int(EquipmentStore::PathColumn::Type) << QStringLiteral("F_type")
+                          << QStringLiteral("真的要改变当前所选设备的设备类型吗？")
+                          << QStringLiteral("请选择需要更改设备类型的设备资料！");
+    QTest::newRow("department") << int(EquipmentStore::PathColumn::Department) << QStringLiteral("F_useDept")
+                                << QStringLiteral("真的要改变当前所选设备的使用部门吗？")
+                                << QStringLiteral("请选择需要更改使用部门的设备资料！");
+}
+
+void TestEquipmentStore::batchChangeAsksChoosesAndWritesAll() {
+    QFETCH(int, column);
+    QFETCH(QString, field);
+    QFETCH(QString, question);
+    QFETCH(QString, noSelection);
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    const auto pathColumn = EquipmentStore::PathColumn(column);
+    const qint64 a = saved(store, item(QStringLiteral("A")));
+    const qint64 b = saved(store, item(QStringLiteral("B")));
+    const qint64 c = saved(store, item(QStringLiteral("C")));
+    const QString path = QStringLiteral("\\\\办公设备\\电脑");
+    int chosen = 0;
+    const auto choose = [&](const QString& answer) {
+        return [&chosen, answer] {
+            ++chosen;
+            return answer;
+        };
+    };
+
+    t.messages.answer(Messages::No);
+    QCOMPARE(store.changePath(pathColumn, {a}, choose(path)), EquipmentStore::Outcome::Declined);
+    QCOMPARE(chosen, 0);
+    QCOMPARE(t.messages.lastText(), question);
+
+    QCOMPARE(store.changePath(pathColumn, {a}, choose(QStringLiteral("  "))),
+             EquipmentStore::Outcome::Declined);
+    QCOMPARE(chosen, 1);
+    QCOMPARE(t.messages.lastText(), question);
+
+    QCOMPARE(store.changePath(pathColumn, {}, choose(path)), EquipmentStore::Outcome::Declined);
+    QCOMPARE(t.messages.lastText(), noSelection);
+    QCOMPARE(t.messages.shown().last().kind, Messages::Information);
+
+    QCOMPARE(store.changePath(pathColumn, {c, a}, choose(path)), EquipmentStore::Outcome::Done);
+    QCOMPARE(valueOf(t.db, a, field).toString(), path);
+    QCOMPARE(valueOf(t.db, c, field).toString(), path);
+    QCOMPARE(valueOf(t.db, b, field).toString(), QString());
+}
+
+void TestEquipmentStore::batchChangeIsAllOrNothing() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    const qint64 a = saved(store, item(QStringLiteral("A")));
+    const qint64 b = saved(store, item(QStringLiteral("B")));
+    QVERIFY(t.db.execute(
+        QStringLiteral("create trigger no_b before update of F_type on SETs when old.F_code = 'B' "
+                       "begin select raise(abort, 'refused'); end")));
+    QCOMPARE(
+        store.changePath(EquipmentStore::PathColumn::Type, {a, b}, [] { return QStringLiteral("\\\\x"); }),
+        EquipmentStore::Outcome::Failed);
+    QCOMPARE(t.messages.shown().last().kind, Messages::Error);
+    QCOMPARE(valueOf(t.db, a, QStringLiteral("F_type")).toString(), QString());
+}
+
+void TestEquipmentStore::choicesOfferNonBlankValues() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    QVERIFY(t.db.execute(QStringLiteral("insert into SETs(F_code, F_unit) values "
+                                        "('1', '台'), ('2', ' '), ('3', null), ('4', '台'), ('5', '套')")));
+    QStringList units;
+    store.fillChoices(EquipmentStore::Choice::Unit, units);
+    QCOMPARE(units.size(), 2);
+    QVERIFY(units.contains(QStringLiteral("台")) && units.contains(QStringLiteral("套")));
+
+    QVERIFY(t.db.execute(QStringLiteral("delete from t_code")));
+    QVERIFY(t.db.execute(QStringLiteral("insert into t_code(F_type, F_name) values ('useemp', '张三'), "
+                                        "('useemp', '  '), ('operemp', '李四'), ('useemp', '张三')")));
+    QStringList users;
+    store.fillChoices(EquipmentStore::Choice::UseEmp, users);
+    QCOMPARE(users, QStringList{QStringLiteral("张三")});
+    QStringList registrars;
+    store.fillChoices(EquipmentStore::Choice::OperEmp, registrars);
+    QCOMPARE(registrars, QStringList{QStringLiteral("李四")});
+}
+
+QTEST_GUILESS_MAIN(TestEquipmentStore)
+#include "tst_equipmentstore.moc"
