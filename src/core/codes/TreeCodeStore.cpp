@@ -1,0 +1,150 @@
+#include "codes/TreeCodeStore.h"
+
+#include "app/DataServices.h"
+#include "app/Messages.h"
+#include "codes/TreeCodeModel.h"
+#include "db/Database.h"
+#include "db/Transaction.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int SegmentLength = 3;
+constexpr int LastSegment = 999;
+
+const QString separator = QStringLiteral("\\");
+
+bool isDigits(const QString& text) {
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+} // namespace
+
+TreeCodeStore::TreeCodeStore(DataServices& services) : m_services(services) {}
+
+QString TreeCodeStore::connectionFailedText() {
+    return QStringLiteral("数据连接失败，请与作者联系... ");
+}
+
+QString TreeCodeStore::levelFullText() {
+    return QStringLiteral("这一级已有999个节点，不能再增加！");
+}
+
+QString TreeCodeStore::foreignCodeText(const QString& code) {
+    return QStringLiteral("编码“%1”不是数字编码，无法生成新的编码！").arg(code);
+}
+
+QString TreeCodeStore::nextCode(const QString& code, const TreeCodeKind& kind, int which) {
+    const QString parent = which == 2 ? code : code.left(std::max<qsizetype>(0, code.size() - SegmentLength));
+    Database& db = m_services.database();
+    QSqlQuery query =
+        parent.isEmpty()
+            ? db.run(QStringLiteral(
+                         "select max(F_code) from t_treecode where length(F_code) = 3 and F_flag = ?"),
+                     {kind.flag()})
+            : db.run(QStringLiteral("select max(F_code) from t_treecode "
+                                    "where substr(F_code, 1, length(?)) = ? and F_flag = ?"),
+                     {parent, parent, kind.flag()});
+    if (!query.isActive()) {
+        m_services.messages().error(DataServices::operationFailedText());
+        return {};
+    }
+    // The parent and its deeper descendants match too: keep the part of the greatest code that lies
+    // on the new level. A parent without children starts its level at "000".
+    QString greatest = query.next() ? query.value(0).toString() : QString();
+    const qsizetype levelLength = parent.size() + SegmentLength;
+    greatest.truncate(levelLength);
+    if (greatest.size() < levelLength)
+        greatest = parent + QStringLiteral("000");
+
+    const QString segment = greatest.right(SegmentLength);
+    if (!isDigits(segment)) {
+        m_services.messages().error(foreignCodeText(greatest));
+        return {};
+    }
+    const int next = segment.toInt() + 1;
+    if (next > LastSegment) {
+        m_services.messages().inform(levelFullText());
+        return {};
+    }
+    return greatest.left(greatest.size() - SegmentLength) +
+           QStringLiteral("%1").arg(next, SegmentLength, 10, QLatin1Char('0'));
+}
+
+bool TreeCodeStore::rows(const TreeCodeKind& kind, QList<TreeCodeRow>* out) {
+    out->clear();
+    QSqlQuery query;
+    if (!m_services.openQuery(
+            query,
+            QStringLiteral(
+                "select F_code, F_name, F_likecode from t_treecode where F_flag = ? order by F_code"),
+            {kind.flag()}))
+        return false;
+    while (query.next())
+        out->append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+    return true;
+}
+
+bool TreeCodeStore::load(TreeCodeModel& model, const TreeCodeKind& kind) {
+    QList<TreeCodeRow> found;
+    const bool ok = rows(kind, &found);
+    model.load(kind.caption(), found);
+    return ok;
+}
+
+bool TreeCodeStore::insert(const TreeCodeRow& row, const TreeCodeKind& kind) {
+    if (!m_services.database().execute(
+            QStringLiteral("insert into t_treecode(F_code, F_name, F_likecode, F_flag) values(?, ?, ?, ?)"),
+            {row.code, row.name, row.path, kind.flag()})) {
+        m_services.messages().error(connectionFailedText());
+        return false;
+    }
+    return true;
+}
+
+bool TreeCodeStore::rename(const QString& code, const TreeCodeKind& kind, const QString& name,
+                           const QString& oldPath, const QString& newPath) {
+    Database& db = m_services.database();
+    Transaction transaction(db);
+    if (!transaction.isActive()) {
+        m_services.messages().error(connectionFailedText());
+        return false;
+    }
+    // A value is at or below the old path when, with a backslash added, it begins with the old path
+    // and a backslash; a sibling whose name merely begins with the same text does not match. Texts are
+    // compared exactly, not by the columns' case-blind comparison.
+    const QString oldTop = oldPath + separator;
+    const QString column = kind.equipmentColumn();
+    const QString equipment = QStringLiteral("update SETs set %1 = ? || substr(%1, length(?) + 1) "
+                                             "where substr(%1 || ?, 1, length(?)) = ?")
+                                  .arg(column);
+    if (!m_services.execSql(equipment, {newPath, oldPath, separator, oldTop, oldTop}))
+        return false;
+    if (!m_services.execSql(
+            QStringLiteral("update t_treecode set F_likecode = ? || substr(F_likecode, length(?) + 1) "
+                           "where F_flag = ? and substr(F_code, 1, length(?)) = ? "
+                           "and substr(F_likecode || ?, 1, length(?)) = ?"),
+            {newPath, oldPath, kind.flag(), code, code, separator, oldTop, oldTop}))
+        return false;
+    if (!db.execute(QStringLiteral(
+                        "update t_treecode set F_name = ?, F_likecode = ? where F_code = ? and F_flag = ?"),
+                    {name, newPath, code, kind.flag()}) ||
+        !transaction.commit()) {
+        m_services.messages().error(connectionFailedText());
+        return false;
+    }
+    return true;
+}
+
+bool TreeCodeStore::removeSubtree(const QString& code, const TreeCodeKind& kind) {
+    if (code.isEmpty())
+        return false;
+    return m_services.execSql(
+        QStringLiteral("delete from t_treecode where substr(F_code, 1, length(?)) = ? and F_flag = ?"),
+        {code, code, kind.flag()});
+}
