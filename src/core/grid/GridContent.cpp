@@ -108,8 +108,7 @@ QVariant GridContent::value(int row, int column) const {
     return edit.isValid() ? edit : data(row, column, Qt::DisplayRole);
 }
 
-std::optional<double> GridContent::number(int row, int column) const {
-    const QVariant v = value(row, column);
+std::optional<double> GridContent::number(const QVariant& v, int column) const {
     if (v.isNull())
         return std::nullopt;
     if (isNumericType(v))
@@ -126,7 +125,7 @@ QString GridContent::text(int row, int column) const {
     if (v.isNull())
         return {};
     const QString& format = m_columns.at(column).displayFormat;
-    if (const std::optional<double> n = number(row, column)) {
+    if (const std::optional<double> n = number(v, column)) {
         if (format.trimmed().isEmpty() && isIntegerType(v))
             return v.toString();
         return NumberFormat::format(*n, format);

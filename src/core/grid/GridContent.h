@@ -28,7 +28,9 @@ public:
     QVariant data(int row, int column, int role) const;
     // The value as a number when it is one: a numeric value, or a text that reads as a number in a
     // column with a display format.
-    std::optional<double> number(int row, int column) const;
+    std::optional<double> number(int row, int column) const { return number(value(row, column), column); }
+    // The same for a value already read from the column.
+    std::optional<double> number(const QVariant& value, int column) const;
     // The text the grid shows: numbers in the column's display format, dates before 1901-08-14 empty,
     // anything else as its text.
     QString text(int row, int column) const;

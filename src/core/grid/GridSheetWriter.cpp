@@ -31,12 +31,11 @@ QString storedText(const QVariant& value) {
     return value.toString();
 }
 
-bool isNoDate(const QVariant& value) {
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate() == QDate(1900, 8, 14);
+// True when the value, written as text, stands for no date.
+bool isNoDate(const QVariant& value, const QString& text) {
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().date() == QDate(1900, 8, 14);
-    return value.toString().trimmed() == noDateText;
+    return text.trimmed() == noDateText;
 }
 
 uint8_t sheetAlignment(int alignment) {
@@ -172,14 +171,14 @@ bool GridSheetWriter::write(const QString& path, const QString& sheetName) {
             if (!cellFormats[i])
                 continue;
             const QVariant value = m_content.value(row, i);
-            if (value.isNull() || isNoDate(value))
+            if (value.isNull())
                 continue;
             const auto col = static_cast<lxw_col_t>(i);
             lxw_error error = LXW_NO_ERROR;
-            if (const std::optional<double> number = m_content.number(row, i)) {
+            if (const std::optional<double> number = m_content.number(value, i)) {
                 if (std::isfinite(*number))
                     error = worksheet_write_number(sheet, sheetRow, col, *number, cellFormats[i]);
-            } else if (const QString text = storedText(value); !text.isEmpty()) {
+            } else if (const QString text = storedText(value); !text.isEmpty() && !isNoDate(value, text)) {
                 error = worksheet_write_string(
                     sheet, sheetRow, col, text.left(MaxCellTextLength).toUtf8().constData(), cellFormats[i]);
             }
