@@ -21,7 +21,7 @@ bool insideMultiLineBox(QObject* object) {
 } // namespace
 
 EditDialogKeys::EditDialogKeys(QWidget* dialog, std::function<void()> save, std::function<void()> cancel)
-    : QObject(dialog), m_save(std::move(save)), m_cancel(std::move(cancel)) {
+    : QObject(dialog), m_dialog(dialog), m_save(std::move(save)), m_cancel(std::move(cancel)) {
     dialog->installEventFilter(this);
     for (QWidget* child : dialog->findChildren<QWidget*>())
         child->installEventFilter(this);
@@ -29,6 +29,10 @@ EditDialogKeys::EditDialogKeys(QWidget* dialog, std::function<void()> save, std:
 
 bool EditDialogKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
+        return false;
+    // Pop-ups (lists of drop-downs, calendars) handle their own keys.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() != m_dialog)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;

@@ -19,6 +19,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* m_dialog;
     std::function<void()> m_save;
     std::function<void()> m_cancel;
 };
