@@ -10,7 +10,8 @@ QToolButton* makeButton(QWidget* parent, QStyle::StandardPixmap icon, const QStr
     auto* button = new QToolButton(parent);
     button->setIcon(parent->style()->standardIcon(icon));
     button->setToolTip(tip);
-    button->setAutoRaise(true);
+    button->setIconSize(QSize(18, 18));
+    button->setFixedSize(30, 26);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -24,7 +25,7 @@ RecordNavigator::RecordNavigator(QWidget* parent)
       m_last(makeButton(this, QStyle::SP_MediaSkipForward, QStringLiteral("最后一条"))) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    layout->setSpacing(2);
     for (QToolButton* button : {m_first, m_prior, m_next, m_last})
         layout->addWidget(button);
     connect(m_first, &QToolButton::clicked, this, &RecordNavigator::firstRequested);

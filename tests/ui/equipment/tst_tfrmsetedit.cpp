@@ -591,6 +591,9 @@ void TestTfrmSETedit::grabPictures() {
         QVERIFY(form->grab().save(out + QStringLiteral("/equipment-new.png")));
     }
     f.seed(fullItem());
+    EquipmentRecord second = fullItem();
+    second.code = QStringLiteral("SB-002");
+    f.seed(second);
     auto form = f.form(TfrmSETedit::Edit);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QVERIFY(form->grab().save(out + QStringLiteral("/equipment-edit.png")));
