@@ -60,7 +60,8 @@ QStringList equipment(TestDatabase& t) {
     return out;
 }
 
-// Two trees whose codes and paths overlap: renames and deletes must keep them apart.
+// Two trees whose codes and paths overlap, and two type nodes with the same name and path: renames
+// must keep them apart.
 bool addOverlappingTrees(TestDatabase& t) {
     const QString type = types.flag();
     const QString dept = departments.flag();
@@ -75,6 +76,9 @@ bool addOverlappingTrees(TestDatabase& t) {
                    QStringLiteral("\\\\机床附件\\刀具")) &&
            addNode(t, type, QStringLiteral("003"), QStringLiteral("泵_1"), QStringLiteral("\\\\泵_1")) &&
            addNode(t, type, QStringLiteral("004"), QStringLiteral("泵x1"), QStringLiteral("\\\\泵x1")) &&
+           addNode(t, type, QStringLiteral("005"), QStringLiteral("机床"), QStringLiteral("\\\\机床")) &&
+           addNode(t, type, QStringLiteral("005001"), QStringLiteral("钻床"),
+                   QStringLiteral("\\\\机床\\钻床")) &&
            addNode(t, dept, QStringLiteral("001"), QStringLiteral("机床"), QStringLiteral("\\\\机床")) &&
            addNode(t, dept, QStringLiteral("001001"), QStringLiteral("车床"),
                    QStringLiteral("\\\\机床\\车床")) &&
@@ -214,7 +218,7 @@ void TestTreeCodeStore::renameMovesOnlyPathsAtOrBelowTheNode_data() {
     QTest::addColumn<QStringList>("expectedNodes");
     QTest::addColumn<QStringList>("expectedEquipment");
 
-    QTest::newRow("level-1 type, sibling with a longer name untouched")
+    QTest::newRow("level-1 type; a longer or an equal sibling name untouched")
         << false << QStringLiteral("001") << QStringLiteral("金属'切削%") << QStringLiteral("\\\\机床")
         << QStringLiteral("\\\\金属'切削%")
         << QStringList{QStringLiteral("depttype 001 机床 \\\\机床"),
@@ -225,7 +229,9 @@ void TestTreeCodeStore::renameMovesOnlyPathsAtOrBelowTheNode_data() {
                        QStringLiteral("type 002 机床附件 \\\\机床附件"),
                        QStringLiteral("type 002001 刀具 \\\\机床附件\\刀具"),
                        QStringLiteral("type 003 泵_1 \\\\泵_1"),
-                       QStringLiteral("type 004 泵x1 \\\\泵x1")}
+                       QStringLiteral("type 004 泵x1 \\\\泵x1"),
+                       QStringLiteral("type 005 机床 \\\\机床"),
+                       QStringLiteral("type 005001 钻床 \\\\机床\\钻床")}
         << QStringList{QStringLiteral("E1 \\\\金属'切削% | \\\\机床"),
                        QStringLiteral("E2 \\\\金属'切削%\\车床\\数控车床 | \\\\机床\\车床"),
                        QStringLiteral("E3 \\\\机床附件\\刀具 | \\\\机床附件"),
@@ -241,7 +247,9 @@ void TestTreeCodeStore::renameMovesOnlyPathsAtOrBelowTheNode_data() {
                        QStringLiteral("type 002 机床附件 \\\\机床附件"),
                        QStringLiteral("type 002001 刀具 \\\\机床附件\\刀具"),
                        QStringLiteral("type 003 泵_1 \\\\泵_1"),
-                       QStringLiteral("type 004 泵x1 \\\\泵x1")}
+                       QStringLiteral("type 004 泵x1 \\\\泵x1"),
+                       QStringLiteral("type 005 机床 \\\\机床"),
+                       QStringLiteral("type 005001 钻床 \\\\机床\\钻床")}
         << QStringList{QStringLiteral("E1 \\\\机床 | \\\\机床"),
                        QStringLiteral("E2 \\\\机床\\卧式车床\\数控车床 | \\\\机床\\车床"),
                        QStringLiteral("E3 \\\\机床附件\\刀具 | \\\\机床附件"),
@@ -257,7 +265,9 @@ void TestTreeCodeStore::renameMovesOnlyPathsAtOrBelowTheNode_data() {
                        QStringLiteral("type 002 机床附件 \\\\机床附件"),
                        QStringLiteral("type 002001 刀具 \\\\机床附件\\刀具"),
                        QStringLiteral("type 003 泵2 \\\\泵2"),
-                       QStringLiteral("type 004 泵x1 \\\\泵x1")}
+                       QStringLiteral("type 004 泵x1 \\\\泵x1"),
+                       QStringLiteral("type 005 机床 \\\\机床"),
+                       QStringLiteral("type 005001 钻床 \\\\机床\\钻床")}
         << QStringList{QStringLiteral("E1 \\\\机床 | \\\\机床"),
                        QStringLiteral("E2 \\\\机床\\车床\\数控车床 | \\\\机床\\车床"),
                        QStringLiteral("E3 \\\\机床附件\\刀具 | \\\\机床附件"),
@@ -273,7 +283,9 @@ void TestTreeCodeStore::renameMovesOnlyPathsAtOrBelowTheNode_data() {
                        QStringLiteral("type 002 机床附件 \\\\机床附件"),
                        QStringLiteral("type 002001 刀具 \\\\机床附件\\刀具"),
                        QStringLiteral("type 003 泵_1 \\\\泵_1"),
-                       QStringLiteral("type 004 泵x1 \\\\泵x1")}
+                       QStringLiteral("type 004 泵x1 \\\\泵x1"),
+                       QStringLiteral("type 005 机床 \\\\机床"),
+                       QStringLiteral("type 005001 钻床 \\\\机床\\钻床")}
         << QStringList{QStringLiteral("E1 \\\\机床 | \\\\一车间"),
                        QStringLiteral("E2 \\\\机床\\车床\\数控车床 | \\\\一车间\\车床"),
                        QStringLiteral("E3 \\\\机床附件\\刀具 | \\\\机床附件"),
