@@ -28,9 +28,11 @@ public:
     // negative one as 0.
     int decimals(int k) const;
 
-    const QString& formatA() const { return m_formatA; } // quantities
-    const QString& formatB() const { return m_formatB; } // totals and values
-    const QString& formatC() const { return m_formatC; } // unit prices
+    // A: plain, from entry 13; B and C: money, from entries 12 and 14. Each window says which
+    // column takes which.
+    const QString& formatA() const { return m_formatA; }
+    const QString& formatB() const { return m_formatB; }
+    const QString& formatC() const { return m_formatC; }
 
     bool isSuperUser() const { return isSuperUserName(operatorName); }
     // "admin" in any letter case, with or without surrounding blanks, is the super-user.
