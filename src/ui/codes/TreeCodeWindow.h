@@ -12,7 +12,6 @@ class DataModule;
 class QAction;
 class QLabel;
 class QStandardItem;
-class QWidget;
 class TreeCodeView;
 
 // The code window: maintains the equipment types (mode 1) or the departments (mode 3) — add a
