@@ -32,7 +32,6 @@ public:
 
     QComboBox* nameBox() const { return m_name; }
     QLineEdit* passwordBox() const { return m_password; }
-    int failures() const { return m_attempts.failures(); }
 
     // "确定": logs in, or says why not and asks again, or gives up after the fourth wrong password.
     void confirm();
