@@ -137,6 +137,7 @@ private Q_SLOTS:
     void hiddenAndMovedColumns();
     void sameFieldsKeepCursorAndSelection();
     void sourceResetKeepsColumnsAndGoesToFirstRow();
+    void operatorSelectsRowsAndPicksAColumn();
     void rowStyleFollowsTheRow();
     void titleClickLeavesTheMarkerToTheWindow();
     void sortCycle();
@@ -356,6 +357,40 @@ void TestDataGrid::sourceResetKeepsColumnsAndGoesToFirstRow() {
 
     replacement->setRowCount(0);
     QCOMPARE(grid.currentSourceRow(), -1);
+}
+
+void TestDataGrid::operatorSelectsRowsAndPicksAColumn() {
+    auto source = equipment();
+    DataGrid grid;
+    grid.setMultiSelect(true);
+    grid.setColumns(equipmentColumns());
+    grid.setSourceModel(source.get());
+    grid.resize(600, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy moves(&grid, &DataGrid::currentRowChanged);
+
+    // A click on the row indicator at the left picks a row, a click with Ctrl adds one.
+    QHeaderView* indicator = grid.view()->verticalHeader();
+    QTest::mouseClick(indicator->viewport(), Qt::LeftButton, {},
+                      QPoint(indicator->width() / 2, indicator->sectionViewportPosition(0) + 3));
+    auto onCell = [&](int row, int column) {
+        return grid.view()->visualRect(grid.model()->index(row, column)).center();
+    };
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, Qt::ControlModifier, onCell(2, 1));
+    QCOMPARE(grid.selectedSourceRows(), QList<int>({0, 2}));
+    QCOMPARE(grid.currentSourceRow(), 2);
+    QCOMPARE(moves.last().first().toInt(), 2);
+
+    // A right click on a column of a selected row keeps the selection and names the column.
+    QTest::mousePress(grid.view()->viewport(), Qt::RightButton, {}, onCell(2, 3));
+    QTest::mouseRelease(grid.view()->viewport(), Qt::RightButton, {}, onCell(2, 3));
+    QCOMPARE(grid.selectedSourceRows(), QList<int>({0, 2}));
+    QCOMPARE(grid.currentColumn(), 3);
+
+    grid.setMultiSelect(false);
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, Qt::ControlModifier, onCell(1, 0));
+    QCOMPARE(grid.selectedSourceRows(), QList<int>({1}));
 }
 
 void TestDataGrid::rowStyleFollowsTheRow() {
