@@ -1,19 +1,14 @@
 #include "grid/GridContent.h"
 
 #include "app/NumberFormat.h"
+#include "grid/GridCellText.h"
 #include "grid/GridRoles.h"
 
 #include <QAbstractItemModel>
-#include <QDate>
-#include <QDateTime>
-#include <QRegularExpression>
 
 #include <cmath>
 
 namespace {
-
-// The first date a grid shows; earlier dates (1900-08-14 stands for "no date") are shown empty.
-const QDate firstShownDate(1901, 8, 14);
 
 int findSection(const QAbstractItemModel& model, const QString& field) {
     if (field.isEmpty())
@@ -26,44 +21,6 @@ int findSection(const QAbstractItemModel& model, const QString& field) {
             return section;
     }
     return -1;
-}
-
-bool isNumericType(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isIntegerType(const QVariant& value) {
-    return isNumericType(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
-}
-
-// The date a value holds: a date, a date and time, or a text stored as "yyyy-MM-dd" (a time may
-// follow). Invalid for anything else.
-QDate dateOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date();
-    if (value.typeId() != QMetaType::QString)
-        return {};
-    static const QRegularExpression stored(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}(?:[ T]\\d{2}:\\d{2}(?::\\d{2})?)?$"));
-    const QString text = value.toString().trimmed();
-    return stored.match(text).hasMatch() ? QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"))
-                                         : QDate();
 }
 
 std::optional<Qt::Alignment> fixedAlignment(const GridColumn& column) {
@@ -109,35 +66,11 @@ QVariant GridContent::value(int row, int column) const {
 }
 
 std::optional<double> GridContent::number(const QVariant& v, int column) const {
-    if (v.isNull())
-        return std::nullopt;
-    if (isNumericType(v))
-        return v.toDouble();
-    if (v.typeId() != QMetaType::QString || m_columns.at(column).displayFormat.trimmed().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
+    return GridCellText::number(v, m_columns.at(column).displayFormat);
 }
 
 QString GridContent::text(int row, int column) const {
-    const QVariant v = value(row, column);
-    if (v.isNull())
-        return {};
-    const QString& format = m_columns.at(column).displayFormat;
-    if (const std::optional<double> n = number(v, column)) {
-        if (format.trimmed().isEmpty() && isIntegerType(v))
-            return v.toString();
-        return NumberFormat::format(*n, format);
-    }
-    const QDate date = dateOf(v);
-    if (date.isValid() && date < firstShownDate)
-        return {};
-    if (v.typeId() == QMetaType::QDate)
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    return v.toString();
+    return GridCellText::text(value(row, column), m_columns.at(column).displayFormat);
 }
 
 Qt::Alignment GridContent::alignment(int row, int column) const {
