@@ -6,8 +6,11 @@
 #include "app/Messages.h"
 #include "app/ProgramFolder.h"
 #include "db/Schema.h"
+#include "demo/DemoData.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -37,6 +40,8 @@ CommandLine::CommandLine(const QStringList& arguments) {
         const QString& a = arguments.at(i);
         if ((a == QStringLiteral("--home") || a == QStringLiteral("--to")) && i + 1 < arguments.size()) {
             (a == QStringLiteral("--home") ? m_home : m_target) = arguments.at(++i);
+        } else if (a == QStringLiteral("--items") && i + 1 < arguments.size()) {
+            m_items = arguments.at(++i);
         } else if (a == QStringLiteral("--version") || a == QStringLiteral("-v")) {
             m_command = QStringLiteral("version");
         } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
@@ -49,6 +54,8 @@ CommandLine::CommandLine(const QStringList& arguments) {
     }
     if (!m_target.isEmpty() && m_command != QStringLiteral("backup"))
         m_error = QStringLiteral("--to 只能用于 backup 命令");
+    if (!m_items.isEmpty() && m_command != QStringLiteral("demo"))
+        m_error = QStringLiteral("--items 只能用于 demo 命令");
 }
 
 QString CommandLine::usage() {
@@ -57,7 +64,8 @@ QString CommandLine::usage() {
                           "  trsets --version                         显示版本\n"
                           "  trsets init [--home 文件夹]              建立程序文件夹和新的数据库\n"
                           "  trsets check [--home 文件夹]             检查数据库的完整性和版本\n"
-                          "  trsets backup [--home 文件夹] [--to 文件] 备份数据库\n");
+                          "  trsets backup [--home 文件夹] [--to 文件] 备份数据库\n"
+                          "  trsets demo [--home 文件夹] --items 数量  建立填有演示数据的新数据库\n");
 }
 
 int CommandLine::run(QTextStream& out, QTextStream& err) {
@@ -79,30 +87,70 @@ int CommandLine::run(QTextStream& out, QTextStream& err) {
         return check(out, err);
     if (m_command == QStringLiteral("backup"))
         return backup(out, err);
+    if (m_command == QStringLiteral("demo"))
+        return demo(out, err);
     err << QStringLiteral("未知的命令：%1").arg(m_command) << Qt::endl << usage();
     return 2;
 }
 
-int CommandLine::init(QTextStream& out, QTextStream& err) {
+QString CommandLine::createDatabase(QTextStream& err) {
     const ProgramFolder folder = folderFor(m_home);
     if (!folder.create()) {
         err << QStringLiteral("无法建立程序文件夹：%1").arg(QDir::toNativeSeparators(folder.root()))
             << Qt::endl;
-        return 1;
+        return {};
     }
     ConsoleMessages messages(err);
     DataModule data(folder, messages);
     const QString file = ProgramFolder::databaseFileIn(data.databaseFolder());
     if (QFileInfo::exists(file)) {
         err << QStringLiteral("数据库已经存在：%1").arg(QDir::toNativeSeparators(file)) << Qt::endl;
-        return 1;
+        return {};
     }
     QString error;
     if (!data.createDatabaseIn(data.databaseFolder(), &error)) {
         err << QStringLiteral("建立数据库失败：%1").arg(error) << Qt::endl;
+        return {};
+    }
+    return file;
+}
+
+int CommandLine::init(QTextStream& out, QTextStream& err) {
+    const QString file = createDatabase(err);
+    if (file.isEmpty())
+        return 1;
+    out << QStringLiteral("已建立数据库：%1").arg(QDir::toNativeSeparators(file)) << Qt::endl;
+    return 0;
+}
+
+int CommandLine::demo(QTextStream& out, QTextStream& err) {
+    bool numeric = false;
+    const int items = m_items.toInt(&numeric);
+    if (!numeric || items < 0) {
+        err << QStringLiteral("demo 命令需要 --items 和一个不小于 0 的整数") << Qt::endl << usage();
+        return 2;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const QString file = createDatabase(err);
+    if (file.isEmpty())
+        return 1;
+    Database db;
+    DemoData demoData(db);
+    if (!db.open(file) || !demoData.fill(items)) {
+        err << QStringLiteral("填写演示数据失败：%1").arg(db.isOpen() ? demoData.lastError() : db.lastError())
+            << Qt::endl;
+        // The database was made by this command: leave nothing half-filled behind.
+        db.close();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(file + suffix);
         return 1;
     }
-    out << QStringLiteral("已建立数据库：%1").arg(QDir::toNativeSeparators(file)) << Qt::endl;
+    out << QStringLiteral("已建立演示数据库：%1（%2 台设备，用时 %3 秒）")
+               .arg(QDir::toNativeSeparators(file))
+               .arg(items)
+               .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
+        << Qt::endl;
     return 0;
 }
 

@@ -159,9 +159,23 @@ QList<TableDef> buildTables() {
     return t;
 }
 
+// The equipment list filters by number, name, type, department and state, hides retired items and
+// shows the count and the sums of the numeric columns of what it lists. Each of these indexes leads
+// with a filtered column and also holds the retired flag and the summed columns, so that the count and
+// the sums of a filtered list are read from the index alone; the same indexes give the list's orders.
+QString equipmentListIndex(const char16_t* leadingColumn) {
+    return QString::fromUtf16(leadingColumn) +
+           QStringLiteral(", F_useFlag, F_OriginValue, F_amount, F_price, F_totalprice, F_otherPrice, F_SZ1, "
+                          "F_SZ2, F_SZ3");
+}
+
 QList<IndexDef> buildIndexes() {
     return {
-        {QStringLiteral("ix_sets_code"), QStringLiteral("SETs"), QStringLiteral("F_code")},
+        {QStringLiteral("ix_sets_code"), QStringLiteral("SETs"), equipmentListIndex(u"F_code")},
+        {QStringLiteral("ix_sets_name"), QStringLiteral("SETs"), equipmentListIndex(u"F_name")},
+        {QStringLiteral("ix_sets_type"), QStringLiteral("SETs"), equipmentListIndex(u"F_type")},
+        {QStringLiteral("ix_sets_dept"), QStringLiteral("SETs"), equipmentListIndex(u"F_useDept")},
+        {QStringLiteral("ix_sets_status"), QStringLiteral("SETs"), equipmentListIndex(u"F_useStatus")},
         {QStringLiteral("ix_sets_mainid"), QStringLiteral("SETs"), QStringLiteral("F_mainID")},
         {QStringLiteral("ix_setrec_mainid"), QStringLiteral("t_SetREC"), QStringLiteral("F_mainID")},
         {QStringLiteral("ix_filerec_mainid"), QStringLiteral("t_fileREC"), QStringLiteral("F_mainID")},

@@ -1,0 +1,347 @@
+// Measures the equipment list at scale: for demo databases of 100,000 and 1,000,000 items (made with
+// `trsets demo`) the time from a changed filter to the first screen of rows with count and sums, the
+// same statements in the sqlite3 shell, their ratio, deep scrolling, sorting by a title, locating a
+// row, and the peak memory of this process while the list is loaded.
+//
+//   bench_equipment_list [--sizes 100000,1000000] [--trsets PATH] [--work DIR] [--runs N]
+//
+// --work keeps the databases in DIR and reuses one that is already there; without it they are made in
+// a temporary folder and removed afterwards.
+
+#include "db/Database.h"
+#include "equipment/EquipmentFilter.h"
+#include "equipment/EquipmentListModel.h"
+#include "equipment/EquipmentPager.h"
+#include "equipment/EquipmentQuery.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QTextStream out(stdout);
+
+struct Options {
+    QList<int> sizes{100000, 1000000};
+    QString trsets;
+    QString work;
+    int runs = 5;
+};
+
+struct Scenario {
+    QString label;
+    EquipmentFilter filter;
+    double targetMs = 0; // at 1,000,000 items; 0 = none set
+};
+
+double median(QList<double> values) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double elapsedMs(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Peak and current resident memory of this process in MB (Linux); -1 where unknown.
+std::pair<double, double> residentMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    double peak = -1;
+    double now = -1;
+    if (status.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromLatin1(status.readAll());
+        static const QRegularExpression hwm(QStringLiteral("VmHWM:\\s+(\\d+) kB"));
+        static const QRegularExpression rss(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
+        if (const auto m = hwm.match(text); m.hasMatch())
+            peak = m.captured(1).toDouble() / 1024;
+        if (const auto m = rss.match(text); m.hasMatch())
+            now = m.captured(1).toDouble() / 1024;
+    }
+    return {peak, now};
+}
+
+// A value written as an SQL literal, for the sqlite3 shell.
+QString literal(const QVariant& value) {
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 17);
+    default:
+        return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QLatin1Char('\'');
+    }
+}
+
+// The statement with its parameters written in as literals.
+QString inlined(const SqlStatement& statement) {
+    QString text;
+    int param = 0;
+    bool quoted = false;
+    for (const QChar c : statement.text) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (c == QLatin1Char('?') && !quoted)
+            text += literal(statement.params.value(param++));
+        else
+            text += c;
+    }
+    return text;
+}
+
+// The median wall time (ms) the sqlite3 shell takes for the statements, run `runs` times.
+double shellMs(const QString& database, const QList<SqlStatement>& statements, int runs) {
+    QString script = QStringLiteral(".timer on\n");
+    for (int r = 0; r < runs; ++r) {
+        for (const SqlStatement& s : statements)
+            script += inlined(s) + QStringLiteral(";\n");
+    }
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database});
+    if (!shell.waitForStarted())
+        return -1;
+    shell.write(script.toUtf8());
+    shell.closeWriteChannel();
+    shell.waitForFinished(-1);
+    static const QRegularExpression timing(QStringLiteral("Run Time: real ([0-9.]+)"));
+    QList<double> times;
+    for (auto it = timing.globalMatch(QString::fromUtf8(shell.readAllStandardOutput())); it.hasNext();)
+        times << it.next().captured(1).toDouble() * 1000;
+    if (times.size() != runs * statements.size())
+        return -1;
+    QList<double> perRun;
+    for (int r = 0; r < runs; ++r) {
+        double sum = 0;
+        for (qsizetype i = 0; i < statements.size(); ++i)
+            sum += times.at(r * statements.size() + i);
+        perRun << sum;
+    }
+    return median(perRun);
+}
+
+QString demoDatabase(const Options& options, const QString& workDir, int items, double* demoSeconds) {
+    const QString home = QDir(workDir).filePath(QStringLiteral("items-%1").arg(items));
+    const QString file = QDir(home).filePath(QStringLiteral("data/trSETs.db"));
+    *demoSeconds = -1;
+    if (QFileInfo::exists(file))
+        return file;
+    QElapsedTimer timer;
+    timer.start();
+    QProcess demo;
+    demo.setProcessChannelMode(QProcess::ForwardedChannels);
+    demo.start(options.trsets, {QStringLiteral("demo"), QStringLiteral("--home"), home,
+                                QStringLiteral("--items"), QString::number(items)});
+    if (!demo.waitForFinished(-1) || demo.exitCode() != 0)
+        return {};
+    *demoSeconds = double(timer.elapsed()) / 1000;
+    return file;
+}
+
+// Time from a changed filter to the first screen with count and sums, median of the runs. The list
+// shows `other` before each run, so every run is a change.
+double timeFilter(EquipmentListModel& model, const EquipmentFilter& filter, const EquipmentFilter& other,
+                  int runs) {
+    QList<double> times;
+    for (int r = 0; r < runs; ++r) {
+        model.setFilter(other);
+        model.waitUntilLoaded();
+        QElapsedTimer timer;
+        timer.start();
+        model.setFilter(filter);
+        model.waitUntilLoaded();
+        times << elapsedMs(timer);
+    }
+    return median(times);
+}
+
+// Time until the page holding the row has arrived.
+double timeRow(EquipmentListModel& model, int row) {
+    QElapsedTimer timer;
+    timer.start();
+    model.data(model.index(row, 0));
+    model.waitUntilLoaded();
+    return elapsedMs(timer);
+}
+
+QString mark(double value, double target) {
+    if (target <= 0)
+        return QString();
+    return value <= target ? QStringLiteral("ok") : QStringLiteral("OVER");
+}
+
+void runSize(const Options& options, const QString& workDir, int items) {
+    double demoSeconds = 0;
+    const QString file = demoDatabase(options, workDir, items, &demoSeconds);
+    if (file.isEmpty()) {
+        out << "could not make the demo database of " << items << " items\n";
+        return;
+    }
+    Database db;
+    if (!db.open(file)) {
+        out << "cannot open " << file << ": " << db.lastError() << "\n";
+        return;
+    }
+    const bool large = items >= 1000000;
+    out << "\n## " << items << " items\n\n";
+    if (demoSeconds >= 0)
+        out << "`trsets demo --items " << items << "`: " << QString::number(demoSeconds, 'f', 1) << " s\n\n";
+    out << "| scenario | rows | first screen (ms) | sqlite3 shell (ms) | ratio | target at 1M |\n"
+        << "|---|---:|---:|---:|---:|---|\n";
+    out.flush();
+
+    EquipmentListModel model(db);
+    const EquipmentFilter normal; // in use, ordered by number
+    EquipmentFilter retired;
+    retired.includeRetired = true;
+    const auto search = [](const QString& field, const QString& value) {
+        EquipmentFilter f;
+        f.searchField = field;
+        f.searchValue = value;
+        return f;
+    };
+    EquipmentFilter typeNode;
+    typeNode.typePath = QStringLiteral("\\\\金属切削机床");
+    EquipmentFilter deptNode;
+    deptNode.deptPath = QStringLiteral("\\\\生产部\\机加工车间");
+    EquipmentFilter nameSorted;
+    nameSorted.sortField = QStringLiteral("F_name");
+
+    const QList<Scenario> scenarios{
+        {QStringLiteral("default list (in use, by number)"), normal, 0},
+        {QStringLiteral("number begins with \"SB2019\""),
+         search(QStringLiteral("设备编号"), QStringLiteral("SB2019")), 100},
+        {QStringLiteral("number begins with \"SB2019-00012\""),
+         search(QStringLiteral("设备编号"), QStringLiteral("SB2019-00012")), 100},
+        {QStringLiteral("number begins with \"S\" (first keystroke)"),
+         search(QStringLiteral("设备编号"), QStringLiteral("S")), 0},
+        {QStringLiteral("name contains \"车床\""), search(QStringLiteral("设备名称"), QStringLiteral("车床")),
+         300},
+        {QStringLiteral("name contains \"龙门加工中心\""),
+         search(QStringLiteral("设备名称"), QStringLiteral("龙门加工中心")), 300},
+        {QStringLiteral("name contains \"无此设备\" (no match)"),
+         search(QStringLiteral("设备名称"), QStringLiteral("无此设备")), 300},
+        {QStringLiteral("maker contains \"精密\""),
+         search(QStringLiteral("制造厂家"), QStringLiteral("精密")), 300},
+        {QStringLiteral("type node \\\\金属切削机床 (level 1)"), typeNode, 100},
+        {QStringLiteral("department node \\\\生产部\\机加工车间 (level 2)"), deptNode, 100},
+        {QStringLiteral("包含已停用 (all items)"), retired, 0},
+        {QStringLiteral("sorted by name (title click)"), nameSorted, 0},
+    };
+
+    model.setFilter(normal);
+    model.waitUntilLoaded();
+    const qint64 tableRows = EquipmentPager::tableSize(db).value_or(0);
+    for (const Scenario& s : scenarios) {
+        const EquipmentFilter& other = s.filter == normal ? retired : normal;
+        const double ms = timeFilter(model, s.filter, other, options.runs);
+        const int rows = model.rowCount();
+        const bool screenLoaded = rows == 0 || !model.record(std::min(rows, 40) - 1).isEmpty();
+        EquipmentPager pager(
+            EquipmentQuery::statement(s.filter), model.sortColumn(), model.sortOrder(),
+            EquipmentQuery::conditionsOn(s.filter, model.sortColumn(), QStringLiteral("%1")));
+        pager.choosePlan(rows, tableRows);
+        QList<SqlStatement> statements{pager.totalsStatement()};
+        if (rows > 0)
+            statements << pager.pageStatements({}, EquipmentListModel::PageSize);
+        const double shell = shellMs(file, statements, options.runs);
+        const double ratio = shell > 0 ? ms / shell : 0;
+        out << "| " << s.label << (screenLoaded ? "" : " (screen not loaded!)") << " | " << rows << " | "
+            << QString::number(ms, 'f', 1) << " | " << QString::number(shell, 'f', 1) << " | "
+            << QString::number(ratio, 'f', 2) << " | "
+            << (s.targetMs > 0 ? QStringLiteral("≤ %1 ms %2")
+                                     .arg(s.targetMs)
+                                     .arg(large ? mark(ms, s.targetMs) : QString())
+                               : QString())
+            << " |\n";
+        out.flush();
+    }
+
+    // Scrolling and locating in the default list.
+    model.setFilter(normal);
+    model.waitUntilLoaded();
+    const int rows = model.rowCount();
+    const double middle = timeRow(model, rows / 2);
+    const double next = timeRow(model, rows / 2 + EquipmentListModel::PageSize);
+    const double back = timeRow(model, rows / 2 - EquipmentListModel::PageSize);
+    const qint64 id = model.record(rows / 2).value(QStringLiteral("F_ID")).toLongLong();
+    QElapsedTimer locate;
+    locate.start();
+    const int found = model.rowOfId(id);
+    const double locateMs = elapsedMs(locate);
+    QElapsedTimer scroll;
+    scroll.start();
+    const int pages = 250;
+    for (int p = 0; p < pages; ++p)
+        timeRow(model, p * EquipmentListModel::PageSize);
+    const double perPage = elapsedMs(scroll) / pages;
+    const auto [peak, resident] = residentMemory();
+
+    out << "\n| default list, " << rows << " rows | ms |\n|---|---:|\n"
+        << "| jump to the middle (row " << rows / 2 << ") | " << QString::number(middle, 'f', 1) << " |\n"
+        << "| then the page after it | " << QString::number(next, 'f', 1) << " |\n"
+        << "| then the page before it | " << QString::number(back, 'f', 1) << " |\n"
+        << "| rowOfId of the middle row" << (found == rows / 2 ? "" : " (WRONG ROW!)") << " | "
+        << QString::number(locateMs, 'f', 1) << " |\n"
+        << "| scrolling page by page from the top, per page of " << EquipmentListModel::PageSize << " rows | "
+        << QString::number(perPage, 'f', 2) << " |\n\n"
+        << "Memory of the benchmark process: peak " << QString::number(peak, 'f', 0) << " MB, now "
+        << QString::number(resident, 'f', 0) << " MB"
+        << (large && peak > 0 ? QStringLiteral(" (target ≤ 300 MB: %1)").arg(mark(peak, 300)) : QString())
+        << "\n";
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Options options;
+    options.trsets =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/app/trsets"));
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString& key = args.at(i);
+        const QString& value = args.at(i + 1);
+        if (key == QStringLiteral("--sizes")) {
+            options.sizes.clear();
+            for (const QString& n : value.split(QLatin1Char(',')))
+                options.sizes << n.toInt();
+        } else if (key == QStringLiteral("--trsets")) {
+            options.trsets = value;
+        } else if (key == QStringLiteral("--work")) {
+            options.work = value;
+        } else if (key == QStringLiteral("--runs")) {
+            options.runs = std::max(1, value.toInt());
+        } else {
+            out << "unknown option " << key << "\n";
+            return 2;
+        }
+    }
+    QTemporaryDir temporary;
+    const QString workDir = options.work.isEmpty() ? temporary.path() : options.work;
+    QDir().mkpath(workDir);
+    out << "# Equipment list benchmark\n\nMedian of " << options.runs
+        << " runs; times are wall-clock milliseconds from setFilter() to the landed rebuild (count, sums and "
+           "the first page of "
+        << EquipmentListModel::PageSize << " rows).\n";
+    for (const int items : options.sizes)
+        runSize(options, workDir, items);
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "equipment/EquipmentListLoader.h"
+
+EquipmentListLoader::EquipmentListLoader(QString databaseFile, const std::atomic<quint64>& latest)
+    : m_file(std::move(databaseFile)), m_latest(latest) {}
+
+bool EquipmentListLoader::ensureOpen() {
+    // The connection belongs to the thread that opens it: this object's thread.
+    return m_db.isOpen() || m_db.open(m_file);
+}
+
+void EquipmentListLoader::rebuild(const Request& request) {
+    if (superseded(request.generation))
+        return;
+    const auto fail = [&] { Q_EMIT failed(request.generation, m_db.lastError()); };
+    if (!ensureOpen())
+        return fail();
+
+    Result result{request.generation, request.pager, {}, {}};
+    const std::optional<EquipmentPager::Totals> totals = result.pager.totals(m_db);
+    if (!totals)
+        return fail();
+    if (superseded(request.generation))
+        return;
+    const std::optional<qint64> tableRows = EquipmentPager::tableSize(m_db);
+    if (!tableRows)
+        return fail();
+    result.totals = *totals;
+    result.pager.choosePlan(totals->count, *tableRows);
+
+    const bool keepStarts = request.keepStartsOf != 0 && request.keepStartsOf == m_generation;
+    m_generation = request.generation;
+    m_pager = result.pager;
+    m_count = totals->count;
+    if (keepStarts) {
+        // Starts past the end of the rows are of no use any more.
+        const int pages = int((m_count + PageSize - 1) / PageSize);
+        m_starts.erase(m_starts.lowerBound(std::max(pages, 1)), m_starts.end());
+    } else {
+        m_starts.clear();
+        m_starts.insert(0, EquipmentPager::Cursor{});
+    }
+
+    for (const int page : request.pages) {
+        if (superseded(request.generation))
+            return;
+        const std::optional<QList<QVariantList>> rows = readPage(page);
+        if (!rows)
+            return fail();
+        result.pages.insert(page, *rows);
+    }
+    if (!superseded(request.generation))
+        Q_EMIT rebuilt(result);
+}
+
+void EquipmentListLoader::loadPage(quint64 generation, int page) {
+    if (generation != m_generation || superseded(generation))
+        return;
+    const std::optional<QList<QVariantList>> rows = readPage(page);
+    if (!rows)
+        Q_EMIT failed(generation, m_db.lastError());
+    else if (!superseded(generation))
+        Q_EMIT pageLoaded(generation, page, *rows);
+}
+
+std::optional<QList<QVariantList>> EquipmentListLoader::readPage(int page) {
+    if (qint64(page) * PageSize >= m_count)
+        return QList<QVariantList>();
+    if (!m_starts.contains(page)) {
+        // Pass over the rows between the nearest page before it whose start is known and this one in
+        // one statement, reading the starts of this page and of a few pages before it, so that
+        // scrolling back from here continues page by page.
+        const auto known = std::prev(m_starts.upperBound(page));
+        const int first = std::max(known.key() + 1, page - PagesBehindJump);
+        const std::optional<QList<EquipmentPager::Cursor>> starts = m_pager.cursorsAfter(
+            m_db, known.value(), qint64(first - known.key()) * PageSize - 1, (page - first) * PageSize + 1);
+        if (!starts)
+            return std::nullopt;
+        for (int i = 0; i * PageSize < starts->size(); ++i)
+            m_starts.insert(first + i, starts->at(i * PageSize));
+        if (!m_starts.contains(page))
+            return QList<QVariantList>();
+    }
+    std::optional<QList<QVariantList>> rows = m_pager.rowsAfter(m_db, m_starts.value(page), PageSize);
+    if (rows && rows->size() == PageSize)
+        m_starts.insert(page + 1, m_pager.cursorOf(rows->constLast()));
+    return rows;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "db/Database.h"
+#include "equipment/EquipmentPager.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <atomic>
+#include <optional>
+
+// Runs the equipment list's statements on a connection of its own, in the thread it lives in, so the
+// user-interface thread never waits for them. Every request carries a generation number; a request
+// whose generation is no longer the latest one (a newer filter came in) is dropped unread, and a
+// rebuild stops between its statements as soon as it is superseded.
+//
+// It remembers where each page it has seen begins, so a page is read by continuing after the page
+// before it; a page far from every known one is reached by passing over the rows in between in one
+// statement.
+class EquipmentListLoader : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int PageSize = 200;
+    static constexpr int PagesBehindJump = 4; // page starts learnt before a page reached far from the others
+
+    struct Request {
+        quint64 generation = 0;
+        EquipmentPager pager;
+        QList<int> pages{0};      // the pages read before the rebuild is reported, ascending
+        quint64 keepStartsOf = 0; // a refresh: the page starts of this generation stay valid
+    };
+    struct Result {
+        quint64 generation = 0;
+        EquipmentPager pager; // with its plan chosen
+        EquipmentPager::Totals totals;
+        QHash<int, QList<QVariantList>> pages;
+    };
+
+    EquipmentListLoader(QString databaseFile, const std::atomic<quint64>& latest);
+
+    void rebuild(const Request& request);
+    void loadPage(quint64 generation, int page);
+
+Q_SIGNALS:
+    void rebuilt(const EquipmentListLoader::Result& result);
+    void pageLoaded(quint64 generation, int page, const QList<QVariantList>& rows);
+    void failed(quint64 generation, const QString& error);
+
+private:
+    bool superseded(quint64 generation) const { return generation != m_latest.load(); }
+    bool ensureOpen();
+    std::optional<QList<QVariantList>> readPage(int page);
+
+    QString m_file;
+    const std::atomic<quint64>& m_latest;
+    Database m_db;
+    quint64 m_generation = 0;
+    EquipmentPager m_pager;
+    qint64 m_count = 0;
+    QMap<int, EquipmentPager::Cursor> m_starts; // page -> the place just before its first row
+};
+
+Q_DECLARE_METATYPE(EquipmentListLoader::Result)

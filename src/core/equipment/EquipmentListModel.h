@@ -1,0 +1,126 @@
+#pragma once
+
+#include "db/SqlStatement.h"
+#include "equipment/EquipmentFilter.h"
+#include "equipment/EquipmentListLoader.h"
+#include "equipment/EquipmentPager.h"
+#include "equipment/RowPageCache.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <atomic>
+
+class Database;
+
+// The equipment register as a grid reads it, fit for a million items: one model column per column of
+// SETs; the count and the column sums come from SQL; rows are read a page at a time around what the
+// view asks for and kept in a bounded cache, so memory stays flat however many rows there are.
+//
+// A new filter, statement, sort or refresh starts a rebuild on a worker thread with its own
+// connection; the model keeps showing the previous rows until the rebuild lands, and a rebuild
+// superseded by a newer one is dropped. The rebuild brings the first page with it. Rows of a page not
+// read yet show as empty cells until their page arrives (dataChanged).
+//
+// Cells hold the raw values of the database (DisplayRole and EditRole). The horizontal header gives
+// the field name (DisplayRole and GridRoles::FieldNameRole) and, for the numeric columns, the sum
+// over all rows of the list (GridRoles::ColumnSumRole).
+class EquipmentListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int PageSize = EquipmentListLoader::PageSize;
+
+    // The worker opens its own connection on db's file; db itself answers rowOfId().
+    explicit EquipmentListModel(Database& db, QObject* parent = nullptr);
+    ~EquipmentListModel() override;
+
+    // Lists the items the filter selects, in the filter's order.
+    void setFilter(const EquipmentFilter& filter);
+    // Lists the rows of a complete statement ("SELECT * FROM SETs WHERE ...", no order clause), such
+    // as the advanced query gives, ordered by F_code.
+    void setStatement(const SqlStatement& statement);
+    const EquipmentFilter& filter() const { return m_filter; }
+    // The statement listed, without its order clause: reports reuse it.
+    const SqlStatement& lastStatement() const { return m_statement; }
+
+    // Re-reads the rows in the order of the field. A memo field (name containing "mem") or a field that
+    // is no column keeps the current order.
+    void setSort(const QString& field, Qt::SortOrder order);
+    const QString& sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // The numeric columns whose sums the list computes, for the grid's sum footers: by default every
+    // numeric column; fewer make each rebuild cheaper. A numeric column whose sum is asked for
+    // (GridRoles::ColumnSumRole) without being in the set is added, its sum reading 0 until it arrives.
+    void setSumColumns(const QStringList& fields);
+    const QStringList& sumColumns() const { return m_sumColumns; }
+
+    // Reads the count, the sums and the pages on screen again after values were written, without
+    // changing the filter; the rows shown stay until the new ones arrive.
+    void refreshRows();
+
+    // True while a rebuild or a page read is under way.
+    bool isLoading() const;
+    // Runs the event loop until nothing is loading any more (for tests and measurements); false on
+    // timeout.
+    bool waitUntilLoaded(int timeoutMs = 60000);
+
+    // The row's values by field name; empty when its page has not been read yet.
+    QVariantMap record(int row);
+    // The row of the item with that key in the current order (counted by SQL), or -1 when the list
+    // does not hold it.
+    int rowOfId(qint64 id);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+Q_SIGNALS:
+    // A rebuild landed: the list now holds `count` rows.
+    void rebuilt(int count);
+    // A rebuild failed: the list is empty until the next one.
+    void failed(const QString& error);
+    // Everything asked for has landed.
+    void loadingFinished();
+
+private:
+    void startRebuild(bool refresh);
+    void requestPage(int page) const;
+    void onRebuilt(const EquipmentListLoader::Result& result);
+    void applyResult(const EquipmentListLoader::Result& result);
+    void onPageLoaded(quint64 generation, int page, const QList<QVariantList>& rows);
+    void onFailed(quint64 generation, const QString& error);
+    void checkFinished();
+    void addMissingSums();
+
+    Database& m_db;
+    QThread m_thread;
+    EquipmentListLoader* m_loader = nullptr;
+    std::atomic<quint64> m_latest{0};
+    quint64 m_generation = 0; // the newest rebuild asked for
+    quint64 m_shown = 0;      // the rebuild whose rows the model shows
+    bool m_refreshing = false;
+
+    EquipmentFilter m_filter;
+    bool m_fromFilter = false; // the statement was built from m_filter
+    SqlStatement m_statement;
+    QString m_sortColumn = QStringLiteral("F_code");
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+
+    EquipmentPager m_pager; // of the rows shown
+    int m_count = 0;
+    QStringList m_sumColumns = EquipmentPager::numericColumns();
+    QHash<QString, double> m_sums;     // of the rows shown, by column
+    mutable QStringList m_missingSums; // asked for but not summed
+    mutable QTimer m_missingSumsTimer;
+    mutable RowPageCache m_cache{16};
+    mutable QSet<int> m_requested; // pages asked of the worker and not landed yet
+};

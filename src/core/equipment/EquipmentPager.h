@@ -1,0 +1,120 @@
+#pragma once
+
+#include "db/SqlStatement.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <Qt>
+
+#include <functional>
+#include <optional>
+
+class Database;
+class QSqlQuery;
+
+// Reads the rows of an equipment statement ("SELECT * FROM SETs WHERE ...", no order clause) a page at
+// a time, in the order of one column and then F_ID, so that the order is total and pages never
+// overlap. A page continues after the last row of the page before it (keyset paging); rows whose sort
+// value is null come first in ascending and last in descending order, as the engine sorts them.
+//
+// Pages are read in one of two ways, chosen from the number of rows the statement holds:
+// - walking the sort column's index and keeping the rows the statement holds, when they are many
+//   (a page then costs a few hundred index steps whatever the size of the table);
+// - reading the statement's rows with the statement's own best plan and sorting them, when they are
+//   few or the sort column has no index.
+// The count and the column sums always come from the statement's own best plan.
+class EquipmentPager {
+public:
+    // A place in the order: before the first row, or just after the row with that sort value and key.
+    struct Cursor {
+        bool atStart = true;
+        QVariant key;
+        qint64 id = 0;
+    };
+    struct Totals {
+        qint64 count = 0;
+        QList<double> sums; // in summedColumns() order
+    };
+
+    EquipmentPager() = default;
+    // sortColumn must be a column of SETs (EquipmentQuery::sortableColumn); empty means F_code.
+    // keyConditions are conditions of the base statement on the sort column alone, with "%1" where the
+    // column goes (EquipmentQuery::conditionsOn); they keep a walk along the index within their range.
+    EquipmentPager(SqlStatement base, const QString& sortColumn, Qt::SortOrder order,
+                   SqlStatement keyConditions = {});
+
+    // Every column of SETs, in the order of the schema: the columns of a row.
+    static const QStringList& columns();
+    // The numeric columns, whose sums a list can show.
+    static const QStringList& numericColumns();
+    static int idColumn(); // position of F_ID in columns()
+
+    // The columns totals() sums: by default every numeric column; names that are not numeric columns
+    // are left out.
+    void setSummedColumns(const QStringList& columns);
+    const QStringList& summedColumns() const { return m_summed; }
+
+    const SqlStatement& base() const { return m_base; }
+    const QString& sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder order() const { return m_order; }
+
+    // Chooses how pages are read, from the number of rows the statement holds and the table's size.
+    void choosePlan(qint64 rows, qint64 tableRows);
+    bool walksIndex() const { return m_walk; }
+
+    // The number of rows and the sum of each sum column over all of them; nullopt when it fails.
+    std::optional<Totals> totals(Database& db) const;
+    SqlStatement totalsStatement() const;
+    // The statements rowsAfter() runs for a page, one after the other until the page is full: the rows
+    // whose sort value is null and those with one, in the order's turn.
+    QList<SqlStatement> pageStatements(const Cursor& cursor, int limit) const;
+    // Up to `limit` rows after the cursor; nullopt when it fails.
+    std::optional<QList<QVariantList>> rowsAfter(Database& db, const Cursor& cursor, int limit) const;
+    // Reads only the sort values and keys of the next `rows` rows after the cursor and returns the
+    // cursor after every `every`-th of them: the starts of the pages that follow, without their rows.
+    std::optional<QList<Cursor>> cursorsAfter(Database& db, const Cursor& cursor, qint64 rows,
+                                              int every) const;
+    // The cursor just after the row (a row as rowsAfter returns it).
+    Cursor cursorOf(const QVariantList& row) const;
+    // The number of rows before the row with that key: -1 when the statement does not hold it,
+    // nullopt when it fails.
+    std::optional<qint64> rowsBefore(Database& db, qint64 id) const;
+
+    // The largest key of the table: a cheap upper bound of its size, for choosePlan().
+    static std::optional<qint64> tableSize(Database& db);
+
+private:
+    // A run of rows in the order: those with a null sort value, or those with one.
+    struct Segment {
+        QString condition;
+        QVariantList params;
+        QString orderBy;
+    };
+    enum class Form { Walk, Sorted, Plain }; // how key expressions are written, see keyExpression()
+
+    QList<Segment> segmentsAfter(const Cursor& cursor, Qt::SortOrder order, Form form) const;
+    QString keyExpression(const QString& column, Form form) const;
+    std::optional<qint64> count(Database& db, const Segment& segment) const;
+    // The statement reading up to `limit` rows of the segment after passing over `skip`, selecting the
+    // expressions.
+    SqlStatement segmentStatement(const Segment& segment, Form form, const QStringList& selected, qint64 skip,
+                                  qint64 limit) const;
+    // Runs the segments after the cursor in turn, selecting the expressions (written for the form of the
+    // plan), passing over `skip` rows, until `limit` rows were handed to `take`; false when a statement
+    // fails.
+    bool read(Database& db, Form form, const Cursor& cursor, const QStringList& selected, qint64 skip,
+              qint64 limit, const std::function<void(const QSqlQuery&)>& take) const;
+    QStringList rowColumns() const;
+
+    SqlStatement m_base;
+    SqlStatement m_keyConditions;
+    QStringList m_summed = numericColumns();
+    QString m_sortColumn = QStringLiteral("F_code");
+    Qt::SortOrder m_order = Qt::AscendingOrder;
+    int m_sortIndex = 0; // position of the sort column in columns()
+    bool m_indexed = false;
+    bool m_walk = false;
+};

@@ -1,0 +1,132 @@
+#include "equipment/EquipmentQuery.h"
+
+#include "db/LikePattern.h"
+#include "db/Schema.h"
+
+#include <QStringList>
+
+const QList<EquipmentQuery::SearchField>& EquipmentQuery::searchFields() {
+    static const QList<SearchField> fields{
+        {QStringLiteral("设备编号"), QStringLiteral("F_code"), true},
+        {QStringLiteral("设备名称"), QStringLiteral("F_name"), false},
+        {QStringLiteral("设备规格"), QStringLiteral("F_spec"), true},
+        {QStringLiteral("主机编号"), QStringLiteral("F_jscode"), false},
+        {QStringLiteral("制造厂家"), QStringLiteral("F_factory"), false},
+        {QStringLiteral("安装地点"), QStringLiteral("F_Address"), true},
+        {QStringLiteral("验收使用情况"), QStringLiteral("F_memo1"), false},
+        {QStringLiteral("备注信息"), QStringLiteral("F_memo2"), false},
+    };
+    return fields;
+}
+
+const QList<EquipmentQuery::ListType>& EquipmentQuery::listTypes() {
+    static const QList<ListType> types{
+        {QStringLiteral("设备状态"), QStringLiteral("usestatus"), QStringLiteral("F_useStatus"),
+         QStringLiteral("设备状态")},
+        {QStringLiteral("使用人员"), QStringLiteral("useemp"), QStringLiteral("F_useEmp"),
+         QStringLiteral("使用人员")},
+        {QStringLiteral("制单人员"), QStringLiteral("operemp"), QStringLiteral("F_OperEmp"),
+         QStringLiteral("制单人员")},
+    };
+    return types;
+}
+
+const EquipmentQuery::SearchField* EquipmentQuery::searchField(const QString& caption) {
+    for (const SearchField& f : searchFields()) {
+        if (f.caption == caption)
+            return &f;
+    }
+    return nullptr;
+}
+
+const EquipmentQuery::ListType* EquipmentQuery::listType(const QString& caption) {
+    if (caption.isEmpty())
+        return &listTypes().first();
+    for (const ListType& t : listTypes()) {
+        if (t.caption == caption)
+            return &t;
+    }
+    return nullptr;
+}
+
+bool EquipmentQuery::isRootPath(const QString& path) {
+    const QString p = path.trimmed();
+    return p.isEmpty() || p == QStringLiteral("\\\\");
+}
+
+SqlStatement EquipmentQuery::subtreeCondition(const QString& column, const QString& path) {
+    const QString like = QStringLiteral(" LIKE ?") + LikePattern::escapeClause();
+    if (path.endsWith(QLatin1Char('\\')))
+        return {column + like, {LikePattern::prefix(path)}};
+    // The first pattern is a plain prefix, which the engine answers from the column's index; the
+    // second keeps the node and what lies below it, leaving out siblings that merely begin alike.
+    return {QStringLiteral("(%1%2 AND %1 || '\\'%2)").arg(column, like),
+            {LikePattern::prefix(path), LikePattern::prefix(path + QLatin1Char('\\'))}};
+}
+
+QList<EquipmentQuery::Condition>
+EquipmentQuery::conditions(const EquipmentFilter& filter,
+                           const std::function<QString(const QString&)>& column) {
+    QList<Condition> list;
+    const auto add = [&](const QString& name, const SqlStatement& condition) {
+        list.append({name, condition});
+    };
+    const QString like = QStringLiteral(" LIKE ?") + LikePattern::escapeClause();
+
+    const QString dept = filter.operatorDept.trimmed();
+    if (dept.isEmpty())
+        add(QString(), {QStringLiteral("1=1"), {}});
+    else
+        add(QStringLiteral("F_useDept"), subtreeCondition(column(QStringLiteral("F_useDept")), dept));
+
+    if (const SearchField* field = searchField(filter.searchField)) {
+        const QString value = filter.searchValue.trimmed();
+        add(field->column, {column(field->column) + like,
+                            {field->prefix ? LikePattern::prefix(value) : LikePattern::contains(value)}});
+    }
+    if (!isRootPath(filter.typePath))
+        add(QStringLiteral("F_type"), subtreeCondition(column(QStringLiteral("F_type")), filter.typePath));
+    if (!isRootPath(filter.deptPath))
+        add(QStringLiteral("F_useDept"),
+            subtreeCondition(column(QStringLiteral("F_useDept")), filter.deptPath));
+    if (!filter.includeRetired)
+        add(QStringLiteral("F_useFlag"), {column(QStringLiteral("F_useFlag")) + QStringLiteral(" = 0"), {}});
+    if (!filter.listValue.isEmpty()) {
+        if (const ListType* type = listType(filter.listType))
+            add(type->column, {column(type->column) + QStringLiteral(" = ?"), {filter.listValue}});
+    }
+    return list;
+}
+
+SqlStatement EquipmentQuery::statement(const EquipmentFilter& filter) {
+    QStringList texts;
+    QVariantList params;
+    for (const Condition& c : conditions(filter, [](const QString& name) { return name; })) {
+        texts << c.condition.text;
+        params << c.condition.params;
+    }
+    return {QStringLiteral("SELECT * FROM SETs WHERE ") + texts.join(QStringLiteral(" AND ")), params};
+}
+
+SqlStatement EquipmentQuery::conditionsOn(const EquipmentFilter& filter, const QString& column,
+                                          const QString& expression) {
+    QStringList texts;
+    QVariantList params;
+    const auto written = [&](const QString& name) {
+        return name.compare(column, Qt::CaseInsensitive) == 0 ? expression : name;
+    };
+    for (const Condition& c : conditions(filter, written)) {
+        if (c.column.compare(column, Qt::CaseInsensitive) == 0) {
+            texts << c.condition.text;
+            params << c.condition.params;
+        }
+    }
+    return {texts.join(QStringLiteral(" AND ")), params};
+}
+
+QString EquipmentQuery::sortableColumn(const QString& field) {
+    const ColumnDef* column = Schema::table(QStringLiteral("SETs"))->column(field.trimmed());
+    if (!column || column->name.toLower().contains(QStringLiteral("mem")))
+        return {};
+    return column->name;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "db/SqlStatement.h"
+#include "equipment/EquipmentFilter.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The statement of the equipment list for a filter. Conditions come in a fixed order: the operator's
+// department restriction first (it is never left out), then the search field, the type node, the
+// department node, retired items, and the value list. Every value is bound; text patterns match what
+// the operator typed literally.
+//
+// A tree node selects itself and the nodes below it: paths equal to the node's path or beginning with
+// it followed by a backslash. A sibling whose name merely begins with the node's name (path
+// "\\机床附件" for the node "\\机床") is not included.
+class EquipmentQuery {
+public:
+    struct SearchField {
+        QString caption;
+        QString column;
+        bool prefix; // true: texts beginning with the value; false: texts containing it
+    };
+    struct ListType {
+        QString caption;
+        QString codeList;   // t_code.F_type of the values offered
+        QString column;     // the SETs column a chosen value must equal
+        QString valueTitle; // title of the value list's name column
+    };
+
+    // The search bar's fields, in the order the drop-down offers them.
+    static const QList<SearchField>& searchFields();
+    // The value list's types, the default ("设备状态") first.
+    static const QList<ListType>& listTypes();
+    static const SearchField* searchField(const QString& caption); // nullptr when unknown
+    static const ListType* listType(const QString& caption);       // empty caption = the default
+
+    // "SELECT * FROM SETs WHERE ..." with its parameters, without an order clause.
+    static SqlStatement statement(const EquipmentFilter& filter);
+
+    // The statement's conditions that concern the column alone, joined by AND and written with the
+    // column spelt as `expression`; empty when there are none. Every row the statement selects meets
+    // them, so they may narrow a walk along the column's index.
+    static SqlStatement conditionsOn(const EquipmentFilter& filter, const QString& column,
+                                     const QString& expression);
+
+    // The condition "the column holds the node's path or a path below it". A path ending with a
+    // backslash (the root "\\") selects every path that begins with it.
+    static SqlStatement subtreeCondition(const QString& column, const QString& path);
+
+    // True for an empty path and for a tree's root ("\\"), which select nothing.
+    static bool isRootPath(const QString& path);
+
+    // The SETs column the list sorts by when asked to sort by the field: the column's name as the schema
+    // spells it, or empty when the field is no column or is a memo column (name containing "mem"),
+    // which never sorts.
+    static QString sortableColumn(const QString& field);
+
+private:
+    struct Condition {
+        QString column; // the one column the condition reads; empty for none
+        SqlStatement condition;
+    };
+    // The filter's conditions in their fixed order, each column spelt as `column` gives it.
+    static QList<Condition> conditions(const EquipmentFilter& filter,
+                                       const std::function<QString(const QString&)>& column);
+};
