@@ -584,6 +584,8 @@ bool DemoData::fillItems(int items) {
     Inserts inserts(m_db);
     if (!inserts.prepare())
         return fail(inserts.accessory.lastError().text());
+    // The first item in use gets a record of every kind, so that even a small register shows them all.
+    bool showcase = true;
     for (int i = 0; i < items; ++i) {
         const Model& model = models.at(int((qint64(i) * ModelStride) % modelCount));
         const Item item{firstId + i, itemCode(model, firstId + i), model.name, model.dept, model.began};
@@ -591,14 +593,15 @@ bool DemoData::fillItems(int items) {
             return false;
         if (model.retired)
             continue;
-        if (chance(0.01) && !addMaintenance(inserts, item))
+        if ((showcase || chance(0.01)) && !addMaintenance(inserts, item))
             return false;
-        if (chance(0.01) && !addRepair(inserts, item))
+        if ((showcase || chance(0.01)) && !addRepair(inserts, item))
             return false;
-        if (chance(0.004) && !addChange(inserts, item))
+        if ((showcase || chance(0.004)) && !addChange(inserts, item))
             return false;
-        if (chance(0.001) && !addAccident(inserts, item))
+        if ((showcase || chance(0.001)) && !addAccident(inserts, item))
             return false;
+        showcase = false;
     }
     return true;
 }

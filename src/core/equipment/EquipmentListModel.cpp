@@ -96,6 +96,7 @@ void EquipmentListModel::startRebuild(bool refresh) {
         m_statement, m_sortColumn, m_sortOrder,
         m_fromFilter ? EquipmentQuery::conditionsOn(m_filter, m_sortColumn, QStringLiteral("%1"))
                      : SqlStatement());
+    request.pager.setSummedColumns(m_sumColumns);
     if (refresh) {
         request.pages = m_cache.pages();
         request.keepStartsOf = m_shown;

@@ -1,0 +1,345 @@
+#include "db/Transaction.h"
+#include "equipment/EquipmentListModel.h"
+#include "equipment/EquipmentQuery.h"
+#include "grid/GridRoles.h"
+#include "support/TestDatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(EquipmentFilter)
+
+class TestEquipmentListModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void countsAndSumsFromSql();
+    void pagesFollowTheOrder_data();
+    void pagesFollowTheOrder();
+    void rowOfIdCountsTheRowsBefore_data();
+    void rowOfIdCountsTheRowsBefore();
+    void typingNeverWaitsAndOnlyTheNewestRebuildLands();
+    void sortingByATitleRequeries();
+    void refreshKeepsTheRowsAndReadsNewValues();
+    void sumsOnlyOfTheColumnsAsked();
+    void advancedStatementAndFailure();
+
+private:
+    int column(const QString& field) const { return int(EquipmentPager::columns().indexOf(field)); }
+    // The keys in SQL's own order for the filter.
+    QList<qint64> expectedKeys(const EquipmentFilter& filter, const QString& sortColumn, Qt::SortOrder order);
+    // The keys of every row of the model, visiting the pages in a jumping order first.
+    QList<qint64> modelKeys();
+    void show(const EquipmentFilter& filter);
+
+    std::unique_ptr<TestDatabase> m_test;
+    std::unique_ptr<EquipmentListModel> m_model;
+};
+
+namespace {
+
+constexpr int ItemCount = 10000;
+
+QString paddedNumber(int n) {
+    return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+// Ten thousand items inserted in a scattered order, so key order and number order differ; numbers come
+// in pairs (ties broken by the key), some numbers, names and specifications are missing, one item in
+// twenty is retired and forty have a rare name.
+void TestEquipmentListModel::initTestCase() {
+    m_test = std::make_unique<TestDatabase>();
+    QVERIFY(m_test->isValid());
+    const QStringList names{QStringLiteral("车床"), QStringLiteral("铣床"),  QStringLiteral("钻床"),
+                            QStringLiteral("磨床"), QStringLiteral("Apple"), QStringLiteral("apple2")};
+    Database& db = m_test->db;
+    Transaction transaction(db);
+    QSqlQuery insert(db.connection());
+    QVERIFY(insert.prepare(
+        QStringLiteral("INSERT INTO SETs (F_mainID, F_code, F_name, F_spec, F_type, F_useDept, "
+                       "F_useFlag, F_OriginValue, F_amount, F_memo1) "
+                       "VALUES (0, ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
+    for (int i = 0; i < ItemCount; ++i) {
+        const int j = int((qint64(i) * 7919) % ItemCount);
+        const QVariant none(QMetaType::fromType<QString>());
+        insert.bindValue(0, j % 500 == 7 ? none : QVariant(QStringLiteral("E") + paddedNumber(j / 2)));
+        insert.bindValue(1, j % 250 == 3  ? QVariant(QStringLiteral("稀有设备"))
+                            : j % 13 == 0 ? none
+                                          : QVariant(names.at(j % names.size())));
+        insert.bindValue(2, j % 17 == 0 ? none : QVariant(QStringLiteral("S%1").arg(j * 31 % 1000)));
+        insert.bindValue(3, QStringLiteral("\\\\T%1").arg(j % 5));
+        insert.bindValue(4, QStringLiteral("\\\\D%1\\U%2").arg(j % 3).arg(j % 7));
+        insert.bindValue(5, j % 20 == 0 ? 1 : 0);
+        insert.bindValue(6, j * 1.25);
+        insert.bindValue(7, 1 + j % 3);
+        insert.bindValue(8, QStringLiteral("备注%1").arg(j % 11));
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    }
+    QVERIFY(db.execute(QStringLiteral("UPDATE SETs SET F_mainID = F_ID")));
+    QVERIFY(transaction.commit());
+}
+
+void TestEquipmentListModel::init() {
+    m_model = std::make_unique<EquipmentListModel>(m_test->db);
+}
+
+void TestEquipmentListModel::cleanup() {
+    m_model.reset();
+}
+
+void TestEquipmentListModel::show(const EquipmentFilter& filter) {
+    m_model->setFilter(filter);
+    QVERIFY(m_model->waitUntilLoaded());
+}
+
+QList<qint64> TestEquipmentListModel::expectedKeys(const EquipmentFilter& filter, const QString& sortColumn,
+                                                   Qt::SortOrder order) {
+    const SqlStatement statement = EquipmentQuery::statement(filter);
+    const QString direction = order == Qt::AscendingOrder ? QString() : QStringLiteral(" DESC");
+    const QString orderBy = sortColumn == QStringLiteral("F_ID")
+                                ? QStringLiteral("F_ID") + direction
+                                : QStringLiteral("%1%2, F_ID%2").arg(sortColumn, direction);
+    QSqlQuery query = m_test->db.run(
+        QStringLiteral("SELECT F_ID FROM (%1) ORDER BY %2").arg(statement.text, orderBy), statement.params);
+    QList<qint64> keys;
+    while (query.next())
+        keys << query.value(0).toLongLong();
+    return keys;
+}
+
+QList<qint64> TestEquipmentListModel::modelKeys() {
+    const int rows = m_model->rowCount();
+    const int pages = (rows + EquipmentListModel::PageSize - 1) / EquipmentListModel::PageSize;
+    QList<int> visits{pages - 1, pages / 2, pages / 2 - 1, 0};
+    for (int p = 0; p < pages; ++p)
+        visits << p;
+    QList<qint64> keys(rows, -1);
+    const int id = column(QStringLiteral("F_ID"));
+    for (const int page : visits) {
+        if (page < 0)
+            continue;
+        const int first = page * EquipmentListModel::PageSize;
+        const int last = std::min(rows, first + EquipmentListModel::PageSize) - 1;
+        m_model->data(m_model->index(first, id));
+        if (!m_model->waitUntilLoaded())
+            return {};
+        for (int row = first; row <= last; ++row) {
+            const QVariant key = m_model->data(m_model->index(row, id));
+            if (!key.isValid())
+                return {};
+            if (keys[row] != -1 && keys[row] != key.toLongLong())
+                return {-2}; // the same row read twice gave two items
+            keys[row] = key.toLongLong();
+        }
+    }
+    return keys;
+}
+
+void TestEquipmentListModel::countsAndSumsFromSql() {
+    QAbstractItemModelTester tester(m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    show(EquipmentFilter());
+    Database& db = m_test->db;
+    QCOMPARE(m_model->rowCount(),
+             db.scalar(QStringLiteral("SELECT count(*) FROM SETs WHERE F_useFlag = 0")).toInt());
+    QCOMPARE(m_model->columnCount(), int(EquipmentPager::columns().size()));
+    const int value = column(QStringLiteral("F_OriginValue"));
+    QCOMPARE(m_model->headerData(value, Qt::Horizontal, GridRoles::FieldNameRole).toString(),
+             QStringLiteral("F_OriginValue"));
+    QCOMPARE(
+        m_model->headerData(value, Qt::Horizontal, GridRoles::ColumnSumRole).toDouble(),
+        db.scalar(QStringLiteral("SELECT total(F_OriginValue) FROM SETs WHERE F_useFlag = 0")).toDouble());
+    QVERIFY(!m_model->headerData(column(QStringLiteral("F_name")), Qt::Horizontal, GridRoles::ColumnSumRole)
+                 .isValid());
+
+    const QVariantMap first = m_model->record(0);
+    QCOMPARE(first.value(QStringLiteral("F_code")),
+             m_model->data(m_model->index(0, column(QStringLiteral("F_code")))));
+    QVERIFY(m_model->record(m_model->rowCount() - 1).isEmpty()); // its page has not been read
+}
+
+void TestEquipmentListModel::pagesFollowTheOrder_data() {
+    QTest::addColumn<EquipmentFilter>("filter");
+
+    const auto sorted = [](const char* field, Qt::SortOrder order) {
+        EquipmentFilter f;
+        f.sortField = QString::fromLatin1(field);
+        f.sortOrder = order;
+        return f;
+    };
+    QTest::newRow("by number: ties and missing numbers") << EquipmentFilter();
+    QTest::newRow("by number, descending") << sorted("F_code", Qt::DescendingOrder);
+    QTest::newRow("by name: case, ties, missing") << sorted("f_name", Qt::AscendingOrder);
+    QTest::newRow("by name, descending") << sorted("F_name", Qt::DescendingOrder);
+    QTest::newRow("by a column without index") << sorted("F_spec", Qt::DescendingOrder);
+    QTest::newRow("by key") << sorted("F_ID", Qt::DescendingOrder);
+
+    EquipmentFilter prefix;
+    prefix.searchField = QStringLiteral("设备编号");
+    prefix.searchValue = QStringLiteral("E01");
+    prefix.includeRetired = true;
+    QTest::newRow("number prefix: a walk within its range") << prefix;
+    EquipmentFilter rare;
+    rare.searchField = QStringLiteral("设备名称");
+    rare.searchValue = QStringLiteral("稀有");
+    QTest::newRow("few rows: read and sorted") << rare;
+    EquipmentFilter node;
+    node.deptPath = QStringLiteral("\\\\D1");
+    node.sortField = QStringLiteral("F_code");
+    node.sortOrder = Qt::DescendingOrder;
+    QTest::newRow("department node") << node;
+}
+
+// Whichever way a list is ordered and however its pages are reached (jumping far, going back, or page
+// by page), row n is the n-th row of the statement in SQL's own order.
+void TestEquipmentListModel::pagesFollowTheOrder() {
+    QFETCH(EquipmentFilter, filter);
+    show(filter);
+    const QList<qint64> expected = expectedKeys(filter, m_model->sortColumn(), m_model->sortOrder());
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(m_model->rowCount(), int(expected.size()));
+    QCOMPARE(modelKeys(), expected);
+}
+
+void TestEquipmentListModel::rowOfIdCountsTheRowsBefore_data() {
+    QTest::addColumn<QString>("sortField");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::newRow("by number") << QStringLiteral("F_code") << Qt::AscendingOrder;
+    QTest::newRow("by name, descending") << QStringLiteral("F_name") << Qt::DescendingOrder;
+    QTest::newRow("by specification") << QStringLiteral("F_spec") << Qt::AscendingOrder;
+}
+
+void TestEquipmentListModel::rowOfIdCountsTheRowsBefore() {
+    QFETCH(QString, sortField);
+    QFETCH(Qt::SortOrder, order);
+    EquipmentFilter filter;
+    filter.sortField = sortField;
+    filter.sortOrder = order;
+    show(filter);
+    const QList<qint64> expected = expectedKeys(filter, m_model->sortColumn(), order);
+    for (const qsizetype row : {qsizetype(0), qsizetype(1), expected.size() / 2, expected.size() - 1})
+        QCOMPARE(m_model->rowOfId(expected.at(row)), int(row));
+    const qint64 retired =
+        m_test->db.scalar(QStringLiteral("SELECT min(F_ID) FROM SETs WHERE F_useFlag = 1")).toLongLong();
+    QCOMPARE(m_model->rowOfId(retired), -1);
+}
+
+void TestEquipmentListModel::typingNeverWaitsAndOnlyTheNewestRebuildLands() {
+    show(EquipmentFilter());
+    const int before = m_model->rowCount();
+    QSignalSpy rebuilt(m_model.get(), &EquipmentListModel::rebuilt);
+    EquipmentFilter typed;
+    typed.searchField = QStringLiteral("设备编号");
+    for (const char* value : {"E", "E0", "E01", "E012"}) {
+        typed.searchValue = QString::fromLatin1(value);
+        m_model->setFilter(typed);
+        // The call returns at once; the rows shown stay until the newest rebuild lands.
+        QVERIFY(m_model->isLoading());
+        QCOMPARE(m_model->rowCount(), before);
+    }
+    QVERIFY(m_model->waitUntilLoaded());
+    QCOMPARE(rebuilt.count(), 1);
+    QCOMPARE(rebuilt.first().first().toInt(),
+             int(expectedKeys(typed, QStringLiteral("F_code"), Qt::AscendingOrder).size()));
+    QCOMPARE(m_model->rowCount(), rebuilt.first().first().toInt());
+    QVERIFY(m_model->data(m_model->index(0, column(QStringLiteral("F_code"))))
+                .toString()
+                .startsWith(QStringLiteral("E012")));
+    QCOMPARE(m_model->lastStatement(), EquipmentQuery::statement(typed));
+}
+
+void TestEquipmentListModel::sortingByATitleRequeries() {
+    show(EquipmentFilter());
+    QSignalSpy rebuilt(m_model.get(), &EquipmentListModel::rebuilt);
+    m_model->sort(column(QStringLiteral("F_memo1")), Qt::DescendingOrder);
+    QVERIFY(!m_model->isLoading()); // memo columns never sort
+    QCOMPARE(m_model->sortColumn(), QStringLiteral("F_code"));
+
+    const SqlStatement statement = m_model->lastStatement();
+    m_model->sort(column(QStringLiteral("F_name")), Qt::DescendingOrder);
+    QVERIFY(m_model->waitUntilLoaded());
+    QCOMPARE(rebuilt.count(), 1);
+    QCOMPARE(m_model->lastStatement(), statement); // same filters
+    QCOMPARE(m_model->sortColumn(), QStringLiteral("F_name"));
+    const QList<qint64> expected =
+        expectedKeys(EquipmentFilter(), QStringLiteral("F_name"), Qt::DescendingOrder);
+    QCOMPARE(m_model->record(0).value(QStringLiteral("F_ID")).toLongLong(), expected.first());
+}
+
+void TestEquipmentListModel::refreshKeepsTheRowsAndReadsNewValues() {
+    show(EquipmentFilter());
+    const int rows = m_model->rowCount();
+    const int value = column(QStringLiteral("F_OriginValue"));
+    const qint64 id = m_model->record(3).value(QStringLiteral("F_ID")).toLongLong();
+    QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
+
+    Database& db = m_test->db;
+    QVERIFY(db.execute(QStringLiteral("UPDATE SETs SET F_OriginValue = 123456.5 WHERE F_ID = ?"), {id}));
+    m_model->refreshRows();
+    QVERIFY(m_model->waitUntilLoaded());
+    QCOMPARE(m_model->data(m_model->index(3, value)).toDouble(), 123456.5);
+    QCOMPARE(
+        m_model->headerData(value, Qt::Horizontal, GridRoles::ColumnSumRole).toDouble(),
+        db.scalar(QStringLiteral("SELECT total(F_OriginValue) FROM SETs WHERE F_useFlag = 0")).toDouble());
+
+    QVERIFY(db.execute(QStringLiteral("UPDATE SETs SET F_useFlag = 1 WHERE F_ID = ?"), {id}));
+    m_model->refreshRows();
+    QVERIFY(m_model->waitUntilLoaded());
+    QCOMPARE(m_model->rowCount(), rows - 1);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(reset.count(), 0);
+    QVERIFY(
+        db.execute(QStringLiteral("UPDATE SETs SET F_useFlag = 0, F_OriginValue = 0 WHERE F_ID = ?"), {id}));
+}
+
+void TestEquipmentListModel::sumsOnlyOfTheColumnsAsked() {
+    m_model->setSumColumns({QStringLiteral("F_amount"), QStringLiteral("F_name")});
+    QCOMPARE(m_model->sumColumns(), QStringList{QStringLiteral("F_amount")});
+    show(EquipmentFilter());
+    Database& db = m_test->db;
+    const int amount = column(QStringLiteral("F_amount"));
+    const int value = column(QStringLiteral("F_OriginValue"));
+    QCOMPARE(m_model->headerData(amount, Qt::Horizontal, GridRoles::ColumnSumRole).toDouble(),
+             db.scalar(QStringLiteral("SELECT total(F_amount) FROM SETs WHERE F_useFlag = 0")).toDouble());
+    // A sum the grid asks for that is not computed yet comes a moment later.
+    QCOMPARE(m_model->headerData(value, Qt::Horizontal, GridRoles::ColumnSumRole).toDouble(), 0.0);
+    QSignalSpy header(m_model.get(), &QAbstractItemModel::headerDataChanged);
+    QTRY_VERIFY(header.count() > 0 && !m_model->isLoading());
+    QCOMPARE(
+        m_model->headerData(value, Qt::Horizontal, GridRoles::ColumnSumRole).toDouble(),
+        db.scalar(QStringLiteral("SELECT total(F_OriginValue) FROM SETs WHERE F_useFlag = 0")).toDouble());
+}
+
+void TestEquipmentListModel::advancedStatementAndFailure() {
+    QSignalSpy failed(m_model.get(), &EquipmentListModel::failed);
+    const SqlStatement advanced{
+        QStringLiteral("select * from SETs where (f_useflag=false) and F_name like ?"),
+        {QStringLiteral("%车%")}};
+    m_model->setStatement(advanced);
+    QVERIFY(m_model->waitUntilLoaded());
+    QCOMPARE(m_model->lastStatement(), advanced);
+    QCOMPARE(
+        m_model->rowCount(),
+        m_test->db.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(advanced.text), advanced.params)
+            .toInt());
+    QCOMPARE(failed.count(), 0);
+
+    m_model->setStatement({QStringLiteral("SELECT * FROM SETs WHERE no_such_column = 1"), {}});
+    QVERIFY(m_model->waitUntilLoaded());
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(failed.first().first().toString().contains(QStringLiteral("no_such_column")));
+    QCOMPARE(m_model->rowCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestEquipmentListModel)
+#include "tst_equipmentlistmodel.moc"
