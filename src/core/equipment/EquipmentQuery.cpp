@@ -58,10 +58,13 @@ SqlStatement EquipmentQuery::subtreeCondition(const QString& column, const QStri
     const QString like = QStringLiteral(" LIKE ?") + LikePattern::escapeClause();
     if (path.endsWith(QLatin1Char('\\')))
         return {column + like, {LikePattern::prefix(path)}};
-    // The first pattern is a plain prefix, which the engine answers from the column's index; the
-    // second keeps the node and what lies below it, leaving out siblings that merely begin alike.
-    return {QStringLiteral("(%1%2 AND %1 || '\\'%2)").arg(column, like),
-            {LikePattern::prefix(path), LikePattern::prefix(path + QLatin1Char('\\'))}};
+    // The pattern is a plain prefix, which the engine answers from the column's index. The comparisons
+    // then keep the node itself and the paths that continue with a backslash: among texts beginning
+    // with the path, those from the path followed by a backslash up to (not including) the path
+    // followed by "]" are exactly these, since no character sorts between the two and letters sort
+    // after both whatever their case.
+    return {QStringLiteral("(%1%2 AND (%1 = ? OR (%1 >= ? AND %1 < ?)))").arg(column, like),
+            {LikePattern::prefix(path), path, path + QLatin1Char('\\'), path + QLatin1Char(']')}};
 }
 
 QList<EquipmentQuery::Condition>

@@ -189,27 +189,33 @@ void TestEquipmentQuery::prefixPatternsUseTheIndex_data() {
     QTest::addColumn<QString>("search");
 
     QTest::newRow("number") << search(QStringLiteral("设备编号"), QStringLiteral("SB_2019%"))
-                            << QStringLiteral("ix_sets_code (F_code>? AND F_code<?)");
+                            << QStringLiteral(
+                                   "SEARCH SETs USING COVERING INDEX ix_sets_code (F_code>? AND F_code<?)");
     EquipmentFilter type;
     type.typePath = QStringLiteral("\\\\机床");
-    QTest::newRow("type node") << type << QStringLiteral("ix_sets_type (F_type>? AND F_type<?)");
+    QTest::newRow("type node")
+        << type << QStringLiteral("SEARCH SETs USING COVERING INDEX ix_sets_type (F_type>? AND F_type<?)");
     EquipmentFilter dept;
     dept.operatorDept = QStringLiteral("\\\\生产部");
     QTest::newRow("department restriction")
-        << dept << QStringLiteral("ix_sets_dept (F_useDept>? AND F_useDept<?)");
+        << dept
+        << QStringLiteral("SEARCH SETs USING COVERING INDEX ix_sets_dept (F_useDept>? AND F_useDept<?)");
 }
 
-// The escaped, bound prefix patterns keep the engine's LIKE optimisation: it reads a range of the index.
+// The escaped, bound prefix patterns keep the engine's LIKE optimisation: the list's count and sums
+// read one range of one index and nothing else.
 void TestEquipmentQuery::prefixPatternsUseTheIndex() {
     QFETCH(EquipmentFilter, filter);
     QFETCH(QString, search);
-    filter.includeRetired = true;
     const SqlStatement statement = EquipmentQuery::statement(filter);
-    QSqlQuery plan = m_test->db.run(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.text, statement.params);
+    QSqlQuery plan =
+        m_test->db.run(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*), total(F_OriginValue) FROM (%1)")
+                           .arg(statement.text),
+                       statement.params);
     QStringList steps;
     while (plan.next())
         steps << plan.value(QStringLiteral("detail")).toString();
-    QVERIFY2(steps.join(QLatin1Char('\n')).contains(search), qPrintable(steps.join(QLatin1Char('\n'))));
+    QVERIFY2(steps == QStringList{search}, qPrintable(steps.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestEquipmentQuery)
