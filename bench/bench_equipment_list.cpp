@@ -202,8 +202,11 @@ void runSize(const Options& options, const QString& workDir, int items) {
     out << "\n## " << items << " items\n\n";
     if (demoSeconds >= 0)
         out << "`trsets demo --items " << items << "`: " << QString::number(demoSeconds, 'f', 1) << " s\n\n";
-    out << "| scenario | rows | first screen (ms) | sqlite3 shell (ms) | ratio | target at 1M |\n"
-        << "|---|---:|---:|---:|---:|---|\n";
+    out << "Each case twice: with the sums of the three columns a layout usually sums (设备原值, 数量, 金额) "
+           "and with the sums of all eight numeric columns.\n\n"
+        << "| case | rows | 3 sums: first screen (ms) | sqlite3 (ms) | ratio | 8 sums: first screen (ms) | "
+           "sqlite3 (ms) | ratio | target at 1M |\n"
+        << "|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
     out.flush();
 
     EquipmentListModel model(db);
@@ -248,30 +251,44 @@ void runSize(const Options& options, const QString& workDir, int items) {
     model.setFilter(normal);
     model.waitUntilLoaded();
     const qint64 tableRows = EquipmentPager::tableSize(db).value_or(0);
+    const QStringList usualSums{QStringLiteral("F_OriginValue"), QStringLiteral("F_amount"),
+                                QStringLiteral("F_totalprice")};
     for (const Scenario& s : scenarios) {
         const EquipmentFilter& other = s.filter == normal ? retired : normal;
-        const double ms = timeFilter(model, s.filter, other, options.runs);
-        const int rows = model.rowCount();
-        const bool screenLoaded = rows == 0 || !model.record(std::min(rows, 40) - 1).isEmpty();
-        EquipmentPager pager(
-            EquipmentQuery::statement(s.filter), model.sortColumn(), model.sortOrder(),
-            EquipmentQuery::conditionsOn(s.filter, model.sortColumn(), QStringLiteral("%1")));
-        pager.choosePlan(rows, tableRows);
-        QList<SqlStatement> statements{pager.totalsStatement()};
-        if (rows > 0)
-            statements << pager.pageStatements({}, EquipmentListModel::PageSize);
-        const double shell = shellMs(file, statements, options.runs);
-        const double ratio = shell > 0 ? ms / shell : 0;
-        out << "| " << s.label << (screenLoaded ? "" : " (screen not loaded!)") << " | " << rows << " | "
-            << QString::number(ms, 'f', 1) << " | " << QString::number(shell, 'f', 1) << " | "
-            << QString::number(ratio, 'f', 2) << " | "
+        QString cells;
+        int rows = 0;
+        double worst = 0;
+        for (const QStringList& sums : {usualSums, EquipmentPager::numericColumns()}) {
+            model.setSumColumns(sums);
+            model.waitUntilLoaded();
+            const double ms = timeFilter(model, s.filter, other, options.runs);
+            rows = model.rowCount();
+            const bool screenLoaded = rows == 0 || !model.record(std::min(rows, 40) - 1).isEmpty();
+            EquipmentPager pager(
+                EquipmentQuery::statement(s.filter), model.sortColumn(), model.sortOrder(),
+                EquipmentQuery::conditionsOn(s.filter, model.sortColumn(), QStringLiteral("%1")));
+            pager.setSummedColumns(sums);
+            pager.choosePlan(rows, tableRows);
+            QList<SqlStatement> statements{pager.totalsStatement()};
+            if (rows > 0)
+                statements << pager.pageStatements({}, EquipmentListModel::PageSize);
+            const double shell = shellMs(file, statements, options.runs);
+            cells += QStringLiteral(" %1%2 | %3 | %4 |")
+                         .arg(ms, 0, 'f', 1)
+                         .arg(screenLoaded ? QString() : QStringLiteral(" (screen not loaded!)"))
+                         .arg(shell, 0, 'f', 1)
+                         .arg(shell > 0 ? ms / shell : 0, 0, 'f', 2);
+            worst = std::max(worst, ms);
+        }
+        out << "| " << s.label << " | " << rows << " |" << cells << " "
             << (s.targetMs > 0 ? QStringLiteral("≤ %1 ms %2")
                                      .arg(s.targetMs)
-                                     .arg(large ? mark(ms, s.targetMs) : QString())
+                                     .arg(large ? mark(worst, s.targetMs) : QString())
                                : QString())
             << " |\n";
         out.flush();
     }
+    model.setSumColumns(EquipmentPager::numericColumns());
 
     // Scrolling and locating in the default list.
     model.setFilter(normal);
@@ -338,9 +355,11 @@ int main(int argc, char** argv) {
     const QString workDir = options.work.isEmpty() ? temporary.path() : options.work;
     QDir().mkpath(workDir);
     out << "# Equipment list benchmark\n\nMedian of " << options.runs
-        << " runs; times are wall-clock milliseconds from setFilter() to the landed rebuild (count, sums and "
-           "the first page of "
-        << EquipmentListModel::PageSize << " rows).\n";
+        << " runs. First screen: wall-clock milliseconds from setFilter() to the landed rebuild (count, sums "
+           "and the first page of "
+        << EquipmentListModel::PageSize
+        << " rows). sqlite3: the same statements in the sqlite3 shell (.timer, real). Ratio: first screen / "
+           "sqlite3. \"ok\" and \"OVER\" judge the slower of the two sum sets against the target.\n";
     for (const int items : options.sizes)
         runSize(options, workDir, items);
     return 0;

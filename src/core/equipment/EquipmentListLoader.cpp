@@ -1,18 +1,21 @@
 #include "equipment/EquipmentListLoader.h"
 
-EquipmentListLoader::EquipmentListLoader(QString databaseFile, const std::atomic<quint64>& latest)
-    : m_file(std::move(databaseFile)), m_latest(latest) {}
+EquipmentListLoader::EquipmentListLoader(const std::atomic<quint64>& latest) : m_latest(latest) {}
 
-bool EquipmentListLoader::ensureOpen() {
-    // The connection belongs to the thread that opens it: this object's thread.
-    return m_db.isOpen() || m_db.open(m_file);
+bool EquipmentListLoader::connect(const Request& request) {
+    // The connection belongs to the thread that opens it: this object's thread. A refresh goes on with
+    // the connection of the list it refreshes.
+    const bool refresh = request.keepStartsOf != 0 && request.keepStartsOf == m_generation;
+    if (refresh && m_db.isOpen() && m_db.filePath() == request.databaseFile)
+        return true;
+    return m_db.open(request.databaseFile);
 }
 
 void EquipmentListLoader::rebuild(const Request& request) {
     if (superseded(request.generation))
         return;
     const auto fail = [&] { Q_EMIT failed(request.generation, m_db.lastError()); };
-    if (!ensureOpen())
+    if (!connect(request))
         return fail();
 
     Result result{request.generation, request.pager, {}, {}};

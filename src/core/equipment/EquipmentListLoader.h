@@ -14,7 +14,9 @@
 #include <optional>
 
 // Runs the equipment list's statements on a connection of its own, in the thread it lives in, so the
-// user-interface thread never waits for them. Every request carries a generation number; a request
+// user-interface thread never waits for them. A new list opens the connection afresh on the file the
+// program uses at that moment, so a database that was switched, restored or compacted is read as it
+// is now. Every request carries a generation number; a request
 // whose generation is no longer the latest one (a newer filter came in) is dropped unread, and a
 // rebuild stops between its statements as soon as it is superseded.
 //
@@ -30,6 +32,7 @@ public:
 
     struct Request {
         quint64 generation = 0;
+        QString databaseFile; // the file the user-interface connection has open
         EquipmentPager pager;
         QList<int> pages{0};      // the pages read before the rebuild is reported, ascending
         quint64 keepStartsOf = 0; // a refresh: the page starts of this generation stay valid
@@ -41,7 +44,7 @@ public:
         QHash<int, QList<QVariantList>> pages;
     };
 
-    EquipmentListLoader(QString databaseFile, const std::atomic<quint64>& latest);
+    explicit EquipmentListLoader(const std::atomic<quint64>& latest);
 
     void rebuild(const Request& request);
     void loadPage(quint64 generation, int page);
@@ -53,10 +56,9 @@ Q_SIGNALS:
 
 private:
     bool superseded(quint64 generation) const { return generation != m_latest.load(); }
-    bool ensureOpen();
+    bool connect(const Request& request);
     std::optional<QList<QVariantList>> readPage(int page);
 
-    QString m_file;
     const std::atomic<quint64>& m_latest;
     Database m_db;
     quint64 m_generation = 0;

@@ -14,7 +14,7 @@ EquipmentListModel::EquipmentListModel(Database& db, QObject* parent)
     : QAbstractTableModel(parent), m_db(db) {
     qRegisterMetaType<EquipmentListLoader::Result>();
     qRegisterMetaType<QList<QVariantList>>();
-    m_loader = new EquipmentListLoader(db.filePath(), m_latest);
+    m_loader = new EquipmentListLoader(m_latest);
     m_loader->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_loader, &QObject::deleteLater);
     connect(m_loader, &EquipmentListLoader::rebuilt, this, &EquipmentListModel::onRebuilt);
@@ -91,6 +91,7 @@ void EquipmentListModel::refreshRows() {
 void EquipmentListModel::startRebuild(bool refresh) {
     EquipmentListLoader::Request request;
     request.generation = ++m_generation;
+    request.databaseFile = m_db.filePath();
     // A statement built from the filter tells which of its conditions bound the sort column.
     request.pager = EquipmentPager(
         m_statement, m_sortColumn, m_sortOrder,

@@ -36,7 +36,7 @@ class EquipmentListModel : public QAbstractTableModel {
 public:
     static constexpr int PageSize = EquipmentListLoader::PageSize;
 
-    // The worker opens its own connection on db's file; db itself answers rowOfId().
+    // The worker opens its own connection on the file db has open; db itself answers rowOfId().
     explicit EquipmentListModel(Database& db, QObject* parent = nullptr);
     ~EquipmentListModel() override;
 
