@@ -31,6 +31,7 @@ private Q_SLOTS:
     void refreshKeepsTheRowsAndReadsNewValues();
     void sumsOnlyOfTheColumnsAsked();
     void advancedStatementAndFailure();
+    void readsTheDatabaseInUse();
 
 private:
     int column(const QString& field) const { return int(EquipmentPager::columns().indexOf(field)); }
@@ -339,6 +340,23 @@ void TestEquipmentListModel::advancedStatementAndFailure() {
     QCOMPARE(failed.count(), 1);
     QVERIFY(failed.first().first().toString().contains(QStringLiteral("no_such_column")));
     QCOMPARE(m_model->rowCount(), 0);
+}
+
+// After the program switches to another database file (or a restore replaces it), a new list reads
+// that file, not the one the worker had open before.
+void TestEquipmentListModel::readsTheDatabaseInUse() {
+    show(EquipmentFilter());
+    Database& db = m_test->db;
+    const QString original = db.filePath();
+    const QString copy = m_test->dir.filePath(QStringLiteral("copy.db"));
+    QVERIFY(db.execute(QStringLiteral("VACUUM INTO ?"), {copy}));
+    QVERIFY(db.open(copy));
+    QVERIFY(db.execute(QStringLiteral("DELETE FROM SETs WHERE F_ID <= 100")));
+    const int remaining = db.scalar(QStringLiteral("SELECT count(*) FROM SETs WHERE F_useFlag = 0")).toInt();
+
+    show(EquipmentFilter());
+    QCOMPARE(m_model->rowCount(), remaining);
+    QVERIFY(db.open(original));
 }
 
 QTEST_GUILESS_MAIN(TestEquipmentListModel)
