@@ -1,0 +1,134 @@
+#include "details/TfrmFileRecEdit.h"
+
+#include "app/DataModule.h"
+#include "common/FilledComboBox.h"
+
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+void openWithPlatform(const QString& target) {
+    if (QFileInfo::exists(target)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+        return;
+    }
+    // Only a text that names its scheme is a web or mail address; a place such as "档案室" is neither.
+    const QUrl url(target, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().size() > 1)
+        QDesktopServices::openUrl(url);
+}
+
+QPlainTextEdit* makeMemoBox(QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setTabChangesFocus(true);
+    return box;
+}
+
+} // namespace
+
+TfrmFileRecEdit::TfrmFileRecEdit(DataModule& dataModule, DetailCursor* list, qint64 mainId,
+                                 const QString& summary, QWidget* parent)
+    : DetailEditForm(dataModule, list, mainId, summary, DetailKind::documents(),
+                     {QStringLiteral("设备文档信息编辑"), QStringLiteral("设备文档信息 - 新增"),
+                      QStringLiteral("设备文档信息 - 修改")},
+                     parent),
+      m_chooseFile(&FileDialogs::openFile), m_open(&openWithPlatform) {
+    QWidget* area = fieldArea();
+    const auto codeList = [this](const QString& kind) {
+        return [this, kind](QStringList& items) { store().fillChoices(kind, items); };
+    };
+
+    m_date = new QDateEdit(area);
+    m_date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_date->setCalendarPopup(true);
+    addField(0, 0, QStringLiteral("文档日期："), m_date);
+    m_type = new FilledComboBox(codeList(QStringLiteral("filetype")), area);
+    addField(0, 1, QStringLiteral("文档类型："), m_type);
+    m_name = new QLineEdit(area);
+    addField(1, 0, QStringLiteral("文档名称："), m_name);
+    m_emp = new FilledComboBox(codeList(QStringLiteral("useemp")), area);
+    addField(1, 1, QStringLiteral("管理人员："), m_emp);
+
+    auto* placeCell = new QWidget(area);
+    auto* placeLayout = new QHBoxLayout(placeCell);
+    placeLayout->setContentsMargins(0, 0, 0, 0);
+    placeLayout->setSpacing(4);
+    m_address = new QLineEdit(placeCell);
+    m_browse = new QToolButton(placeCell);
+    m_browse->setText(QStringLiteral("…"));
+    m_browse->setToolTip(QStringLiteral("请选择excel源文件"));
+    m_browse->setFocusPolicy(Qt::NoFocus);
+    m_openButton = new QPushButton(QStringLiteral("打开"), placeCell);
+    m_openButton->setFocusPolicy(Qt::NoFocus);
+    placeLayout->addWidget(m_address, 1);
+    placeLayout->addWidget(m_browse);
+    placeLayout->addWidget(m_openButton);
+    addField(2, 0, QStringLiteral("存放位置："), placeCell, m_address, 4);
+
+    m_content = makeMemoBox(area);
+    addField(3, 0, QStringLiteral("文档内容："), m_content, nullptr, 4);
+    m_memo = makeMemoBox(area);
+    addField(4, 0, QStringLiteral("备注信息："), m_memo, nullptr, 4);
+    fieldGrid()->setRowStretch(3, 3);
+    fieldGrid()->setRowStretch(4, 2);
+    m_name->setMinimumWidth(180);
+
+    connect(m_browse, &QToolButton::clicked, this, &TfrmFileRecEdit::browse);
+    connect(m_openButton, &QPushButton::clicked, this, &TfrmFileRecEdit::openDocument);
+    finishForm();
+    resize(780, 400);
+}
+
+void TfrmFileRecEdit::browse() {
+    const QString file =
+        m_chooseFile(this, QStringLiteral("请选择excel源文件"), QStringLiteral("所有文件 (*)"));
+    if (file.isEmpty())
+        return;
+    m_address->setText(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    m_name->setText(QFileInfo(file).fileName());
+}
+
+void TfrmFileRecEdit::openDocument() {
+    const QString target = m_address->text().trimmed();
+    if (!target.isEmpty())
+        m_open(target);
+}
+
+void TfrmFileRecEdit::showRecord(const DetailRecord& r) {
+    const QDate date = r.date(QStringLiteral("F_FileDate"));
+    m_date->setDate(date.isValid() ? date : data().clock().today());
+    m_type->setEditText(r.text(QStringLiteral("F_FileType")));
+    m_emp->setEditText(r.text(QStringLiteral("F_empName")));
+    m_name->setText(r.text(QStringLiteral("F_FileName")));
+    m_address->setText(r.text(QStringLiteral("F_address")));
+    m_content->setPlainText(r.text(QStringLiteral("F_memo1")));
+    m_memo->setPlainText(r.text(QStringLiteral("F_memo2")));
+}
+
+void TfrmFileRecEdit::readBoxes(DetailRecord& r) const {
+    r.values.insert(QStringLiteral("F_FileDate"), m_date->date());
+    r.values.insert(QStringLiteral("F_FileType"), m_type->currentText());
+    r.values.insert(QStringLiteral("F_empName"), m_emp->currentText());
+    r.values.insert(QStringLiteral("F_FileName"), m_name->text());
+    r.values.insert(QStringLiteral("F_address"), m_address->text());
+    r.values.insert(QStringLiteral("F_memo1"), m_content->toPlainText());
+    r.values.insert(QStringLiteral("F_memo2"), m_memo->toPlainText());
+}
+
+QWidget* TfrmFileRecEdit::firstBox() const {
+    return m_date;
+}
+
+QWidget* TfrmFileRecEdit::requiredBox() const {
+    return m_name;
+}
