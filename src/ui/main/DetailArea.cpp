@@ -145,6 +145,8 @@ void DetailArea::registerCommands() {
         m_commands.add(info.id, info.code, info.caption, info.group,
                        [this, c] { runWhenOffered(static_cast<Command>(c)); });
         auto* action = new QAction(style()->standardIcon(info.icon), info.caption, this);
+        // Toolbar buttons would drop the "..." of "排序...".
+        action->setIconText(info.caption);
         connect(action, &QAction::triggered, this, [this, id = info.id] { m_commands.trigger(id); });
         m_actions[c] = action;
     }
@@ -357,7 +359,9 @@ void DetailArea::updateActions() {
 void DetailArea::updateApprovalButton() {
     const bool approved = ChangeApproval::isApproved(m_grids[DetailTab::Changes]->records());
     QAction* approve = m_actions[Approve];
-    approve->setText(approved ? QStringLiteral("撤消") : QStringLiteral("批准"));
+    const QString caption = approved ? QStringLiteral("撤消") : QStringLiteral("批准");
+    approve->setText(caption);
+    approve->setIconText(caption);
     approve->setIcon(
         style()->standardIcon(approved ? QStyle::SP_DialogCancelButton : QStyle::SP_DialogApplyButton));
     updateActions();

@@ -472,6 +472,7 @@ void TestDetailArea::approvalTogglesAndGuardsTheChange() {
         QVERIFY(f.commands.trigger(DetailArea::approveId()));
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("批准记录成功！")});
         QCOMPARE(approve->text(), QStringLiteral("撤消"));
+        QCOMPARE(approve->iconText(), QStringLiteral("撤消"));
         QCOMPARE(f.data.db().scalar(stored).toString(), QStringLiteral("Admin|2024-05-06"));
         QCOMPARE(shownDate(), QStringLiteral("2024-05-06"));
 
@@ -788,14 +789,26 @@ void TestDetailArea::grabDetailArea() {
     window.refreshList();
     QVERIFY(window.browser()->waitUntilLoaded());
 
-    // An item with accessories, changes, maintenance and repairs, and a few pictures.
-    const qint64 item =
-        data.db()
-            .scalar(QStringLiteral("select s.F_ID from SETs s where exists(select 1 from t_SetREC a "
-                                   "where a.F_mainID = s.F_mainID) and exists(select 1 from T_BYmain "
-                                   "b where b.F_setID = s.F_mainID) order by s.F_ID"))
-            .toLongLong();
+    // The item with a record of every kind, given accessories, documents and pictures as well.
+    const qint64 item = data.db().scalar(QStringLiteral("select min(F_setID) from T_BYmain")).toLongLong();
     QVERIFY(item > 0);
+    for (const QString& name :
+         {QStringLiteral("主轴轴承"), QStringLiteral("三角皮带"), QStringLiteral("冷却泵")})
+        data.db().execute(
+            QStringLiteral("insert into t_SetREC(F_mainID, F_code, F_name, F_spec, F_unit, F_amount, "
+                           "F_price, F_totalprice, F_memo1) values(?, 'PJ-01', ?, 'A型', '个', 2, 35.5, "
+                           "71, '随机附件')"),
+            {item, name});
+    data.db().execute(
+        QStringLiteral("insert into t_fileREC(F_mainID, F_FileDate, F_FileType, F_FileName, F_empName, "
+                       "F_address, F_memo1) values(?, '2023-04-01', '说明书', '使用说明书.pdf', '李明', "
+                       "'档案室A柜', '操作与保养说明')"),
+        {item});
+    data.db().execute(
+        QStringLiteral("insert into T_BGrec(F_setID, F_SETname, F_BGitem, F_BGbegin, F_BGend, F_STemp, "
+                       "F_STdate, F_PZemp, F_PZdate) values(?, '数控车床', '使用部门', '一车间', '二车间', "
+                       "'王五', '2024-03-01', '', '1900-08-14')"),
+        {item});
     QDir().mkpath(folder.imagesFolder());
     const QList<QPair<QString, QColor>> pictures{{QStringLiteral("正面"), QColor(200, 80, 60)},
                                                  {QStringLiteral("铭牌"), QColor(60, 140, 90)},
@@ -826,6 +839,7 @@ void TestDetailArea::grabDetailArea() {
         area->chooseTab(tab);
         QTest::qWait(50);
         QVERIFY(window.grab().save(out + QStringLiteral("/detail-tab%1.png").arg(tab)));
+        QVERIFY(area->grab().save(out + QStringLiteral("/detail-area-tab%1.png").arg(tab)));
     }
     messages.answer(Messages::Yes);
     window.close();
