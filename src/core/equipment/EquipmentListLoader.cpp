@@ -2,7 +2,7 @@
 
 EquipmentListLoader::EquipmentListLoader(const std::atomic<quint64>& latest) : m_latest(latest) {}
 
-bool EquipmentListLoader::connect(const Request& request) {
+bool EquipmentListLoader::openConnection(const Request& request) {
     // The connection belongs to the thread that opens it: this object's thread. A refresh goes on with
     // the connection of the list it refreshes.
     const bool refresh = request.keepStartsOf != 0 && request.keepStartsOf == m_generation;
@@ -15,7 +15,7 @@ void EquipmentListLoader::rebuild(const Request& request) {
     if (superseded(request.generation))
         return;
     const auto fail = [&] { Q_EMIT failed(request.generation, m_db.lastError()); };
-    if (!connect(request))
+    if (!openConnection(request))
         return fail();
 
     Result result{request.generation, request.pager, {}, {}};

@@ -84,8 +84,10 @@ void EquipmentListModel::addMissingSums() {
 }
 
 void EquipmentListModel::refreshRows() {
-    if (m_shown != 0 && !m_statement.isEmpty())
-        startRebuild(true);
+    if (m_shown == 0 || m_statement.isEmpty())
+        return;
+    // While a new list is on its way, the rows shown are of another statement: that list is read anew.
+    startRebuild(m_shown == m_generation || m_refreshing);
 }
 
 void EquipmentListModel::startRebuild(bool refresh) {
@@ -110,7 +112,8 @@ void EquipmentListModel::startRebuild(bool refresh) {
 }
 
 void EquipmentListModel::requestPage(int page) const {
-    if (m_shown == 0 || page < 0 || qint64(page) * PageSize >= m_count || m_requested.contains(page))
+    if (m_shown == 0 || page < 0 || qint64(page) * PageSize >= m_count || m_requested.contains(page) ||
+        m_cache.contains(page))
         return;
     m_requested.insert(page);
     QMetaObject::invokeMethod(
@@ -246,17 +249,15 @@ QVariant EquipmentListModel::data(const QModelIndex& index, int role) const {
         return {};
     const int page = index.row() / PageSize;
     const int offset = index.row() % PageSize;
+    const RowPageCache::Rows* rows = m_cache.find(page);
+    if (!rows)
+        requestPage(page);
     // Read the neighbouring page ahead when the view comes near it.
     if (offset >= PageSize - PageSize / 4)
         requestPage(page + 1);
-    else if (offset < PageSize / 4 && page > 0)
+    else if (offset < PageSize / 4)
         requestPage(page - 1);
-    const RowPageCache::Rows* rows = m_cache.find(page);
-    if (!rows) {
-        requestPage(page);
-        return {};
-    }
-    return offset < rows->size() ? rows->at(offset).value(index.column()) : QVariant();
+    return rows && offset < rows->size() ? rows->at(offset).value(index.column()) : QVariant();
 }
 
 QVariant EquipmentListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -45,7 +45,6 @@ public:
     // Lists the rows of a complete statement ("SELECT * FROM SETs WHERE ...", no order clause), such
     // as the advanced query gives, ordered by F_code.
     void setStatement(const SqlStatement& statement);
-    const EquipmentFilter& filter() const { return m_filter; }
     // The statement listed, without its order clause: reports reuse it.
     const SqlStatement& lastStatement() const { return m_statement; }
 

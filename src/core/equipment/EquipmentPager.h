@@ -57,13 +57,8 @@ public:
     void setSummedColumns(const QStringList& columns);
     const QStringList& summedColumns() const { return m_summed; }
 
-    const SqlStatement& base() const { return m_base; }
-    const QString& sortColumn() const { return m_sortColumn; }
-    Qt::SortOrder order() const { return m_order; }
-
     // Chooses how pages are read, from the number of rows the statement holds and the table's size.
     void choosePlan(qint64 rows, qint64 tableRows);
-    bool walksIndex() const { return m_walk; }
 
     // The number of rows and the sum of each sum column over all of them; nullopt when it fails.
     std::optional<Totals> totals(Database& db) const;
@@ -73,10 +68,11 @@ public:
     QList<SqlStatement> pageStatements(const Cursor& cursor, int limit) const;
     // Up to `limit` rows after the cursor; nullopt when it fails.
     std::optional<QList<QVariantList>> rowsAfter(Database& db, const Cursor& cursor, int limit) const;
-    // Reads only the sort values and keys of the next `rows` rows after the cursor and returns the
-    // cursor after every `every`-th of them: the starts of the pages that follow, without their rows.
-    std::optional<QList<Cursor>> cursorsAfter(Database& db, const Cursor& cursor, qint64 rows,
-                                              int every) const;
+    // The cursors just after each of up to `count` rows that follow the cursor once `skip` rows are
+    // passed over; only sort values and keys are read. Reaches pages far down the list in one
+    // statement, answered by the statement's own best plan.
+    std::optional<QList<Cursor>> cursorsAfter(Database& db, const Cursor& cursor, qint64 skip,
+                                              int count) const;
     // The cursor just after the row (a row as rowsAfter returns it).
     Cursor cursorOf(const QVariantList& row) const;
     // The number of rows before the row with that key: -1 when the statement does not hold it,

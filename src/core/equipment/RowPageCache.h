@@ -14,6 +14,7 @@ public:
 
     // The page's rows, or nullptr when the page is not kept; counts as a use of the page.
     const Rows* find(int page);
+    bool contains(int page) const { return m_pages.contains(page); }
     void insert(int page, Rows rows);
     void clear();
     // The pages kept, in ascending order.
