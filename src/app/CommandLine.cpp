@@ -7,11 +7,18 @@
 #include "app/ProgramFolder.h"
 #include "db/Schema.h"
 #include "demo/DemoData.h"
+#include "equipment/EquipmentQuery.h"
+#include "grid/DisplayFormats.h"
+#include "grid/GridLayoutCatalog.h"
+#include "grid/GridLayoutStore.h"
+#include "grid/GridSheetWriter.h"
+#include "grid/SequentialQueryModel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTextStream>
 
 namespace {
@@ -48,12 +55,16 @@ CommandLine::CommandLine(const QStringList& arguments) {
             m_command = QStringLiteral("help");
         } else if (m_command.isEmpty() && !a.startsWith(QLatin1Char('-'))) {
             m_command = a;
+        } else if (m_command == QStringLiteral("export") && !a.startsWith(QLatin1Char('-'))) {
+            m_operands << a;
         } else if (!a.startsWith(QStringLiteral("-platform")) && !a.startsWith(QStringLiteral("-style"))) {
             m_error = QStringLiteral("无法识别的参数：%1").arg(a);
         }
     }
     if (!m_target.isEmpty() && m_command != QStringLiteral("backup"))
         m_error = QStringLiteral("--to 只能用于 backup 命令");
+    if (m_command == QStringLiteral("export") && m_operands.size() != 2)
+        m_error = QStringLiteral("export 需要两个参数：网格名称和文件名");
     if (!m_items.isEmpty() && m_command != QStringLiteral("demo"))
         m_error = QStringLiteral("--items 只能用于 demo 命令");
 }
@@ -65,7 +76,8 @@ QString CommandLine::usage() {
                           "  trsets init [--home 文件夹]              建立程序文件夹和新的数据库\n"
                           "  trsets check [--home 文件夹]             检查数据库的完整性和版本\n"
                           "  trsets backup [--home 文件夹] [--to 文件] 备份数据库\n"
-                          "  trsets demo [--home 文件夹] --items 数量  建立填有演示数据的新数据库\n");
+                          "  trsets demo [--home 文件夹] --items 数量  建立填有演示数据的新数据库\n"
+                          "  trsets export setmain 文件.xlsx [--home 文件夹]  导出设备列表\n");
 }
 
 int CommandLine::run(QTextStream& out, QTextStream& err) {
@@ -87,6 +99,8 @@ int CommandLine::run(QTextStream& out, QTextStream& err) {
         return check(out, err);
     if (m_command == QStringLiteral("backup"))
         return backup(out, err);
+    if (m_command == QStringLiteral("export"))
+        return exportList(out, err);
     if (m_command == QStringLiteral("demo"))
         return demo(out, err);
     err << QStringLiteral("未知的命令：%1").arg(m_command) << Qt::endl << usage();
@@ -205,6 +219,47 @@ int CommandLine::backup(QTextStream& out, QTextStream& err) {
         return 1;
     }
     out << QStringLiteral("已备份到：%1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))
+        << Qt::endl;
+    return 0;
+}
+
+int CommandLine::exportList(QTextStream& out, QTextStream& err) {
+    const QString layout = m_operands.at(0).toLower();
+    if (layout != QStringLiteral("setmain")) {
+        err << QStringLiteral("不能导出的网格：%1（可以导出：setmain）").arg(m_operands.at(0)) << Qt::endl;
+        return 2;
+    }
+    ConsoleMessages messages(err);
+    DataModule data(folderFor(m_home), messages);
+    if (data.connect() != DataModule::OpenResult::Opened) {
+        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+        return 1;
+    }
+    QStringList settings;
+    QSqlQuery rows = data.db().run(QStringLiteral("select F_Value from KeyValue order by F_ID"));
+    while (rows.next())
+        settings << rows.value(0).toString();
+    data.session().setSettings(settings);
+
+    GridColumns columns =
+        GridLayoutStore(data.services()).load(layout).value_or(GridLayoutCatalog::designed(layout));
+    columns = applyDisplayFormats(columns, data.session());
+    SqlStatement statement = EquipmentQuery::statement(EquipmentFilter{});
+    const SqlStatement count{QStringLiteral("SELECT count(*) FROM (%1)").arg(statement.text),
+                             statement.params};
+    statement.text += QStringLiteral(" ORDER BY F_code, F_ID");
+    SequentialQueryModel model(data.db(), statement, count);
+    if (!model.isValid()) {
+        err << QStringLiteral("读取设备列表失败：%1").arg(model.errorText()) << Qt::endl;
+        return 1;
+    }
+    GridSheetWriter writer(model, columns);
+    const QString path = QFileInfo(m_operands.at(1)).absoluteFilePath();
+    if (!writer.write(path, QStringLiteral("设备管理资料"))) {
+        err << QStringLiteral("导出失败：%1").arg(writer.errorText()) << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("已导出 %1 台设备到：%2").arg(model.rowCount()).arg(QDir::toNativeSeparators(path))
         << Qt::endl;
     return 0;
 }

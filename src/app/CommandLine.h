@@ -10,6 +10,7 @@ class QTextStream;
 //   trsets init   [--home DIR]             creates the program folder and a new database
 //   trsets check  [--home DIR]             integrity check and schema version; exit 0 when sound
 //   trsets backup [--home DIR] [--to FILE] writes a consistent copy of the database
+//   trsets export setmain FILE.xlsx [--home DIR] writes the equipment list as the main window shows it
 //   trsets demo   [--home DIR] --items N   creates the program folder and a new database filled
 //                                          with N demonstration items
 // With no command the windows open (--home may still choose the program folder).
@@ -31,6 +32,7 @@ private:
     int init(QTextStream& out, QTextStream& err);
     int check(QTextStream& out, QTextStream& err);
     int backup(QTextStream& out, QTextStream& err);
+    int exportList(QTextStream& out, QTextStream& err);
     int demo(QTextStream& out, QTextStream& err);
     // Creates the program folder and a new database in it; the database file, or empty on failure.
     QString createDatabase(QTextStream& err);
@@ -39,5 +41,6 @@ private:
     QString m_home;
     QString m_target;
     QString m_items;
+    QStringList m_operands; // the words after the command
     QString m_error;
 };

@@ -4,6 +4,7 @@
 #include "app/Product.h"
 #include "common/MessageBox.h"
 #include "main/TFrmMain.h"
+#include "operators/TfrmOperLogin.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,7 +41,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     DataModule data(folder, messages);
-    StartUp startUp(data, &StartUp::askWithDialog, nullptr);
+    StartUp startUp(data, &StartUp::askWithDialog, [](TFrmMain& w) {
+        return TfrmOperLogin::showLogin(w.data(), LoginAttempts::Mode::StartUp, w.commands(),
+                                        [&w](const QString& name) { w.showOperator(name); });
+    });
     std::unique_ptr<TFrmMain> window = startUp.run();
     if (!window)
         return 0;

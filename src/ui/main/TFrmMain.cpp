@@ -2,20 +2,42 @@
 
 #include "app/DataModule.h"
 #include "app/Messages.h"
+#include "app/Platform.h"
 #include "app/Product.h"
+#include "codes/EnterCaptionDialog.h"
+#include "codes/TreeCodeWindow.h"
+#include "common/DataGrid.h"
 #include "common/FormPlacement.h"
+#include "common/GridExporter.h"
+#include "common/TFrmDispFieldXZ.h"
+#include "common/TfrmRowArrangeGl.h"
+#include "equipment/EquipmentListModel.h"
+#include "equipment/EquipmentStore.h"
+#include "equipment/TDLGsetCX.h"
+#include "equipment/TfrmSETedit.h"
+#include "grid/SequentialQueryModel.h"
+#include "main/EquipmentBrowser.h"
+#include "main/EquipmentSearchBar.h"
+#include "main/NavigationPane.h"
+#include "operators/RightsCatalogue.h"
+#include "operators/TfrmModPass.h"
+#include "operators/TfrmOperLogin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -30,27 +52,27 @@ const QStringList& topMenus() {
     return groups;
 }
 
+QString group(int code) {
+    const RightsCatalogue::Right* right = RightsCatalogue::find(code);
+    return right ? right->group : QString();
+}
+
+QString caption(int code) {
+    const RightsCatalogue::Right* right = RightsCatalogue::find(code);
+    return right ? right->name : QString();
+}
+
 } // namespace
 
-TFrmMain::TFrmMain(DataModule& data, QWidget* parent) : QMainWindow(parent), m_data(data), m_commands(this) {
+TFrmMain::TFrmMain(DataModule& dataModule, QWidget* parent)
+    : QMainWindow(parent), m_data(dataModule), m_commands(this) {
     setWindowTitle(Product::applicationTitle());
     resize(1280, 800);
-    m_commands.add(QStringLiteral("exit"), 0, QStringLiteral("退出系统"), QStringLiteral("文件"),
-                   [this] { close(); });
-    m_commands.add(QStringLiteral("about"), 0, QStringLiteral("关于我们"), QStringLiteral("帮助"),
-                   [this] { showAbout(); });
-    m_commands.add(QStringLiteral("helpFile"), 0, QStringLiteral("帮助文件"), QStringLiteral("帮助"),
-                   [this] { openHelpFile(QStringLiteral("index.html")); });
-    m_commands.add(QStringLiteral("faq"), 0, QStringLiteral("常见问题"), QStringLiteral("帮助"),
-                   [this] { openHelpFile(QStringLiteral("faq.html")); });
-    m_commands.add(QStringLiteral("readme"), 0, QStringLiteral("自述文件"), QStringLiteral("帮助"),
-                   [this] { openHelpFile(QStringLiteral("readme.txt")); });
-    m_commands.add(QStringLiteral("whatsNew"), 0, QStringLiteral("最新功能"), QStringLiteral("帮助"),
-                   [this] { openHelpFile(QStringLiteral("whatisnew.txt")); });
-
+    registerCommands();
     buildCentralArea();
     buildMenus();
     buildToolBar();
+    buildGridMenu();
     buildStatusBar();
     connect(&m_commands, &CommandRegistry::visibilityChanged, this, &TFrmMain::updateMenuVisibility);
     updateMenuVisibility();
@@ -59,29 +81,122 @@ TFrmMain::TFrmMain(DataModule& data, QWidget* parent) : QMainWindow(parent), m_d
     connect(m_clock, &QTimer::timeout, this, &TFrmMain::updateClock);
     m_clock->start(1000);
     updateClock();
+    qApp->installEventFilter(this);
     FormPlacement::place(this, FormPlacement::Screen);
 }
 
-void TFrmMain::buildCentralArea() {
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_navigation = new QWidget(m_splitter);
-    m_navigation->setObjectName(QStringLiteral("navigationPane"));
-    m_navigation->setLayout(new QVBoxLayout);
-    m_navigation->layout()->setContentsMargins(0, 0, 0, 0);
-    m_workArea = new QWidget(m_splitter);
-    m_workArea->setObjectName(QStringLiteral("workArea"));
-    m_workArea->setLayout(new QVBoxLayout);
-    m_workArea->layout()->setContentsMargins(0, 0, 0, 0);
-    m_splitter->addWidget(m_navigation);
-    m_splitter->addWidget(m_workArea);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({240, 1040});
-    setCentralWidget(m_splitter);
+TFrmMain::~TFrmMain() {
+    qApp->removeEventFilter(this);
 }
 
-QAction* TFrmMain::addCommandAction(QMenu* menu, const QString& id) {
+void TFrmMain::registerCommands() {
+    auto add = [this](const QString& id, int code, std::function<void()> action) {
+        m_commands.add(id, code, caption(code), group(code), std::move(action));
+    };
+    add(QStringLiteral("password"), 102, [this] {
+        TfrmModPass dialog(m_data, this);
+        dialog.exec();
+    });
+    add(QStringLiteral("types"), 105, [this] {
+        TreeCodeWindow::maintain(m_data, 1, this);
+        m_navigation->loadTypeTree();
+        refreshList();
+    });
+    add(QStringLiteral("departments"), 106, [this] {
+        TreeCodeWindow::maintain(m_data, 3, this);
+        m_navigation->loadDepartmentTree(QStringLiteral("部门机构"));
+        refreshList();
+    });
+    add(QStringLiteral("add"), 201, [this] { openEditForm(0); });
+    add(QStringLiteral("edit"), 202, [this] {
+        if (m_browser->count() == 0)
+            m_data.messages().error(QStringLiteral("此表为空，没有客户记录需要修改！"));
+        else
+            openEditForm(1);
+    });
+    add(QStringLiteral("delete"), 203, [this] { deleteCurrentItem(); });
+    add(QStringLiteral("sort"), 204, [this] { sortList(); });
+    add(QStringLiteral("fields"), 205, [this] { chooseFields(); });
+    add(QStringLiteral("saveGrid"), 206, [this] { saveGridLayout(); });
+    add(QStringLiteral("copy"), 207, [this] {
+        if (m_browser->count() == 0)
+            m_data.messages().inform(QStringLiteral("设备记录是空，不能复制！"));
+        else
+            openEditForm(2);
+    });
+    add(QStringLiteral("compact"), 504, [this] { compactDatabase(); });
+    add(QStringLiteral("network"), 505, [this] { chooseNetworkDatabase(); });
+
+    auto plain = [this](const QString& id, const QString& text, const QString& menu,
+                        std::function<void()> action) {
+        m_commands.add(id, 0, text, menu, std::move(action));
+    };
+    plain(QStringLiteral("relogin"), QStringLiteral("重新登录"), QStringLiteral("文件"),
+          [this] { changeOperator(false); });
+    plain(QStringLiteral("exit"), QStringLiteral("退出系统"), QStringLiteral("文件"), [this] { close(); });
+    plain(QStringLiteral("export"), QStringLiteral("导出"), QStringLiteral("输出"), [this] { exportList(); });
+    plain(QStringLiteral("clearEmpty"), QStringLiteral("清除导入空行"), QStringLiteral("数据"),
+          [this] { clearImportedEmptyRows(); });
+    plain(QStringLiteral("changeType"), QStringLiteral("更改所选设备的设备类型"), QString(),
+          [this] { changeSelectedPaths(true); });
+    plain(QStringLiteral("changeDept"), QStringLiteral("更改所选设备的使用部门"), QString(),
+          [this] { changeSelectedPaths(false); });
+    plain(QStringLiteral("calculator"), QStringLiteral("计算器"), QStringLiteral("工具"),
+          [this] { startProgram(Platform::findCalculator(), QStringLiteral("系统中没有找到计算器程序！")); });
+    plain(QStringLiteral("notepad"), QStringLiteral("笔记本"), QStringLiteral("工具"), [this] {
+        startProgram(Platform::findTextEditor(), QStringLiteral("系统中没有找到文本编辑程序！"));
+    });
+    plain(QStringLiteral("helpFile"), QStringLiteral("帮助文件"), QStringLiteral("帮助"),
+          [this] { openHelpFile(QStringLiteral("index.html")); });
+    plain(QStringLiteral("faq"), QStringLiteral("常见问题"), QStringLiteral("帮助"),
+          [this] { openHelpFile(QStringLiteral("faq.html")); });
+    plain(QStringLiteral("readme"), QStringLiteral("自述文件"), QStringLiteral("帮助"),
+          [this] { openHelpFile(QStringLiteral("readme.txt")); });
+    plain(QStringLiteral("whatsNew"), QStringLiteral("最新功能"), QStringLiteral("帮助"),
+          [this] { openHelpFile(QStringLiteral("whatisnew.txt")); });
+    plain(QStringLiteral("about"), QStringLiteral("关于我们"), QStringLiteral("帮助"),
+          [this] { showAbout(); });
+}
+
+void TFrmMain::buildCentralArea() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_searchBar = new EquipmentSearchBar(central);
+    layout->addWidget(m_searchBar);
+
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_navigation = new NavigationPane(m_data, m_splitter);
+    auto* work = new QSplitter(Qt::Vertical, m_splitter);
+    m_browser = new EquipmentBrowser(m_data, work);
+    m_detailArea = new QWidget(work);
+    m_detailArea->setObjectName(QStringLiteral("detailArea"));
+    m_detailArea->setLayout(new QVBoxLayout);
+    m_detailArea->layout()->setContentsMargins(0, 0, 0, 0);
+    work->addWidget(m_browser);
+    work->addWidget(m_detailArea);
+    work->setStretchFactor(0, 3);
+    work->setStretchFactor(1, 2);
+    m_splitter->addWidget(m_navigation);
+    m_splitter->addWidget(work);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({170, 1110});
+    layout->addWidget(m_splitter, 1);
+    setCentralWidget(central);
+
+    connect(m_searchBar, &EquipmentSearchBar::navigationToggleClicked, this,
+            [this] { setNavigationShown(!m_navigation->isVisible()); });
+    connect(m_searchBar, &EquipmentSearchBar::searchRequested, this, &TFrmMain::refreshList);
+    connect(m_searchBar, &EquipmentSearchBar::advancedClicked, this, &TFrmMain::setAdvancedQuery);
+    connect(m_navigation, &NavigationPane::refreshRequested, this, &TFrmMain::refreshList);
+    connect(m_browser, &EquipmentBrowser::rowDoubleClicked, this,
+            [this] { m_commands.trigger(QStringLiteral("edit")); });
+}
+
+QAction* TFrmMain::commandAction(const QString& id, QObject* owner, const QString& text) {
     const CommandRegistry::Command* command = m_commands.find(id);
-    auto* action = new QAction(command->caption, menu);
+    auto* action = new QAction(text.isEmpty() ? command->caption : text, owner);
     action->setVisible(command->visible);
     connect(action, &QAction::triggered, this, [this, id] { m_commands.trigger(id); });
     connect(&m_commands, &CommandRegistry::visibilityChanged, action,
@@ -89,27 +204,57 @@ QAction* TFrmMain::addCommandAction(QMenu* menu, const QString& id) {
                 if (changed == id)
                     action->setVisible(shown);
             });
-    menu->addAction(action);
     return action;
 }
 
-QAction* TFrmMain::addToggle(QMenu* menu, const QString& caption, void (TFrmMain::*slot)(bool)) {
-    QAction* action = menu->addAction(caption);
+void TFrmMain::addCommandAction(QMenu* menu, const QString& id, const QString& text) {
+    menu->addAction(commandAction(id, menu, text));
+}
+
+QAction* TFrmMain::addToggle(QMenu* menu, const QString& text, void (TFrmMain::*slot)(bool)) {
+    QAction* action = menu->addAction(text);
     action->setCheckable(true);
     action->setChecked(true);
     connect(action, &QAction::toggled, this, slot);
-    m_toggles.insert(caption, action);
+    m_toggles.insert(text, action);
     return action;
 }
 
 void TFrmMain::buildMenus() {
-    for (const QString& group : topMenus())
-        m_menus.insert(group, menuBar()->addMenu(group));
-    addCommandAction(m_menus[QStringLiteral("文件")], QStringLiteral("exit"));
+    for (const QString& g : topMenus())
+        m_menus.insert(g, menuBar()->addMenu(g));
+    QMenu* file = m_menus[QStringLiteral("文件")];
+    addCommandAction(file, QStringLiteral("password"));
+    file->addSeparator();
+    addCommandAction(file, QStringLiteral("types"));
+    addCommandAction(file, QStringLiteral("departments"));
+    file->addSeparator();
+    addCommandAction(file, QStringLiteral("relogin"));
+    addCommandAction(file, QStringLiteral("exit"));
+
+    QMenu* edit = m_menus[QStringLiteral("编辑")];
+    for (const char16_t* id : {u"add", u"copy", u"edit", u"delete"})
+        addCommandAction(edit, QString::fromUtf16(id));
+    edit->addSeparator();
+    for (const char16_t* id : {u"sort", u"fields", u"saveGrid"})
+        addCommandAction(edit, QString::fromUtf16(id));
+
+    addCommandAction(m_menus[QStringLiteral("输出")], QStringLiteral("export"));
+
+    QMenu* dataMenu = m_menus[QStringLiteral("数据")];
+    addCommandAction(dataMenu, QStringLiteral("clearEmpty"));
+    dataMenu->addSeparator();
+    addCommandAction(dataMenu, QStringLiteral("compact"));
+
     QMenu* view = m_menus[QStringLiteral("视图")];
     addToggle(view, QStringLiteral("工具栏"), &TFrmMain::setToolBarShown);
     addToggle(view, QStringLiteral("导航树"), &TFrmMain::setNavigationShown);
     addToggle(view, QStringLiteral("状态栏"), &TFrmMain::setStatusBarShown);
+
+    QMenu* tools = m_menus[QStringLiteral("工具")];
+    addCommandAction(tools, QStringLiteral("calculator"));
+    addCommandAction(tools, QStringLiteral("notepad"));
+
     QMenu* help = m_menus[QStringLiteral("帮助")];
     addCommandAction(help, QStringLiteral("helpFile"));
     addCommandAction(help, QStringLiteral("faq"));
@@ -125,9 +270,37 @@ void TFrmMain::buildToolBar() {
     m_toolBar->setObjectName(QStringLiteral("mainToolBar"));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setMovable(false);
+    QAction* relogin =
+        m_toolBar->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("重新登录"));
+    connect(relogin, &QAction::triggered, this, [this] { changeOperator(true); });
+    m_toolBar->addSeparator();
+    const QList<QPair<QString, QStyle::StandardPixmap>> buttons{
+        {QStringLiteral("add"), QStyle::SP_FileIcon},
+        {QStringLiteral("copy"), QStyle::SP_FileDialogNewFolder},
+        {QStringLiteral("edit"), QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("delete"), QStyle::SP_TrashIcon}};
+    for (const auto& [id, icon] : buttons) {
+        QAction* action = commandAction(id, m_toolBar);
+        action->setIcon(style()->standardIcon(icon));
+        m_toolBar->addAction(action);
+    }
+    m_toolBar->addSeparator();
     QAction* closeAction =
         m_toolBar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
+}
+
+void TFrmMain::buildGridMenu() {
+    m_gridMenu = new QMenu(this);
+    for (const char16_t* id : {u"add", u"edit", u"delete"})
+        addCommandAction(m_gridMenu, QString::fromUtf16(id));
+    m_gridMenu->addSeparator();
+    for (const char16_t* id : {u"sort", u"export", u"fields", u"saveGrid", u"changeType", u"changeDept"})
+        addCommandAction(m_gridMenu, QString::fromUtf16(id));
+    QTableView* view = m_browser->grid()->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& pos) { m_gridMenu->popup(view->viewport()->mapToGlobal(pos)); });
 }
 
 void TFrmMain::buildStatusBar() {
@@ -169,8 +342,46 @@ void TFrmMain::updateMenuVisibility() {
         bool any = false;
         for (const QAction* action : it.value()->actions())
             any = any || (!action->isSeparator() && action->isVisible());
-        it.value()->menuAction()->setVisible(any);
+        const bool governed =
+            !RightsCatalogue::groups().contains(it.key()) || m_commands.isGroupVisible(it.key());
+        it.value()->menuAction()->setVisible(any && governed);
     }
+}
+
+void TFrmMain::refreshList() {
+    if (m_searchBar->isAdvancedDown())
+        m_searchBar->setAdvancedDown(false);
+    EquipmentFilter filter;
+    filter.operatorDept = m_data.session().operatorDept;
+    filter.searchField = m_searchBar->field();
+    filter.searchValue = m_searchBar->value();
+    filter.typePath = m_navigation->typePath();
+    filter.deptPath = m_navigation->departmentPath();
+    filter.includeRetired = m_searchBar->includeRetired();
+    filter.listType = m_navigation->listType();
+    filter.listValue = m_navigation->listValue();
+    m_browser->setFilter(filter);
+}
+
+void TFrmMain::setAdvancedQuery(bool down) {
+    if (!down) {
+        m_searchBar->setAdvancedDown(false);
+        refreshList();
+        return;
+    }
+    SqlStatement statement;
+    if (askAdvancedQuery) {
+        statement = askAdvancedQuery();
+    } else {
+        TDLGsetCX dialog(m_data, this);
+        statement = dialog.buildEquipmentQuery();
+    }
+    if (statement.isEmpty()) {
+        m_searchBar->setAdvancedDown(false);
+        return;
+    }
+    m_searchBar->setAdvancedDown(true);
+    m_browser->setStatement(statement);
 }
 
 void TFrmMain::setToolBarShown(bool shown) {
@@ -186,6 +397,104 @@ void TFrmMain::setNavigationShown(bool shown) {
 void TFrmMain::setStatusBarShown(bool shown) {
     statusBar()->setVisible(shown);
     m_toggles[QStringLiteral("状态栏")]->setChecked(shown);
+}
+
+void TFrmMain::deleteCurrentItem() {
+    const qint64 id = m_browser->currentId();
+    if (id <= 0)
+        return;
+    if (EquipmentStore(m_data.services()).deleteItem(id) == EquipmentStore::Outcome::Done)
+        m_browser->model()->refreshRows();
+}
+
+void TFrmMain::clearImportedEmptyRows() {
+    if (EquipmentStore(m_data.services()).clearEmptyRows())
+        m_browser->model()->refreshRows();
+}
+
+void TFrmMain::compactDatabase() {
+    if (m_data.backup().compact())
+        m_data.messages().inform(QStringLiteral("压缩数据库成功！"));
+    else
+        m_data.messages().error(QStringLiteral("压缩数据库失败！"));
+}
+
+void TFrmMain::chooseNetworkDatabase() {
+    const QString file =
+        askDatabaseFile
+            ? askDatabaseFile()
+            : QFileDialog::getOpenFileName(this, QStringLiteral("连接网络数据库"), m_data.folder().root(),
+                                           QStringLiteral("数据库文件 (trSETs.db);;所有文件 (*)"));
+    if (file.isEmpty())
+        return;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (Platform::isNetworkPath(folder)) {
+        m_data.messages().warn(DataModule::networkShareText());
+        return;
+    }
+    m_data.rememberDatabaseFolder(folder);
+}
+
+QString TFrmMain::treeChooser(int mode, const QString& current) {
+    return TreeCodeWindow::choose(m_data, mode, current, this);
+}
+
+void TFrmMain::changeSelectedPaths(bool type) {
+    const QString title = type ? QStringLiteral("设备类型") : QStringLiteral("使用部门");
+    auto choose = [this, title] {
+        if (askPath)
+            return askPath(title);
+        EnterCaptionDialog dialog(m_data, this);
+        dialog.setPickVisible(true);
+        return dialog.enterCaption(title);
+    };
+    const EquipmentStore::PathColumn column =
+        type ? EquipmentStore::PathColumn::Type : EquipmentStore::PathColumn::Department;
+    if (EquipmentStore(m_data.services()).changePath(column, m_browser->selectedIds(), choose) ==
+        EquipmentStore::Outcome::Done)
+        m_browser->model()->refreshRows();
+}
+
+void TFrmMain::openEditForm(int mode) {
+    TfrmSETedit form(
+        m_data, m_browser, [this](int m, const QString& current) { return treeChooser(m, current); }, this);
+    form.showEdit(mode);
+}
+
+void TFrmMain::sortList() {
+    m_browser->applySortText(TfrmRowArrangeGl::OpenSortDialog(*m_browser->grid()));
+}
+
+void TFrmMain::chooseFields() {
+    TFrmDispFieldXZ::ChooseGridFields(*m_browser->grid());
+}
+
+void TFrmMain::saveGridLayout() {
+    if (m_data.messages().ask(QStringLiteral("真的要保存当前网格设置吗？")))
+        m_browser->saveLayout();
+}
+
+void TFrmMain::exportList() {
+    GridExporter exporter(m_data.messages(), this);
+    exporter.exportGrid(*m_browser->model(), m_browser->grid()->columns(), QStringLiteral("设备管理资料"),
+                        true);
+}
+
+void TFrmMain::changeOperator(bool refreshAfter) {
+    const bool changed = TfrmOperLogin::showLogin(
+        m_data, LoginAttempts::Mode::ChangeOperator, m_commands,
+        [this](const QString& name) { showOperator(name); }, this);
+    if (changed) {
+        m_browser->loadLayout();
+        updateMenuVisibility();
+    }
+    if (refreshAfter)
+        refreshList();
+}
+
+void TFrmMain::startProgram(const QString& program, const QString& missingText) {
+    if (program.isEmpty() || !QProcess::startDetached(program, {}))
+        m_data.messages().inform(missingText);
 }
 
 void TFrmMain::openHelpFile(const QString& fileName) {
@@ -207,6 +516,9 @@ void TFrmMain::runFirstShowing() {
     showOperator(m_data.session().operatorName);
     updateClock();
     m_data.backup().autoBackupForMode(m_data.session().backupMode);
+    m_navigation->loadTrees();
+    m_browser->loadLayout();
+    m_navigation->fillValueList();
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
@@ -222,10 +534,35 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void TFrmMain::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
+bool TFrmMain::handleCommandKey(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    if (mods == Qt::ControlModifier) {
+        if (key == Qt::Key_A)
+            return m_commands.trigger(QStringLiteral("add")) || true;
+        if (key == Qt::Key_E)
+            return m_commands.trigger(QStringLiteral("edit")) || true;
+        if (key == Qt::Key_S)
+            return m_commands.trigger(QStringLiteral("delete")) || true;
     }
-    QMainWindow::keyPressEvent(event);
+    if (mods == Qt::NoModifier && key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (mods == Qt::NoModifier && key == Qt::Key_Delete)
+        return m_commands.trigger(QStringLiteral("delete")) || true;
+    return false;
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isActiveWindow() &&
+        QApplication::activeModalWidget() == nullptr) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (handleCommandKey(key->key(), key->modifiers()))
+                return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

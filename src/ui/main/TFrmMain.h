@@ -1,11 +1,15 @@
 #pragma once
 
 #include "app/CommandRegistry.h"
+#include "db/SqlStatement.h"
 
 #include <QHash>
 #include <QMainWindow>
 
 class DataModule;
+class EquipmentBrowser;
+class EquipmentSearchBar;
+class NavigationPane;
 class QAction;
 class QLabel;
 class QMenu;
@@ -13,21 +17,27 @@ class QSplitter;
 class QTimer;
 class QToolBar;
 
-// The main window: menu bar, toolbar, navigation pane, work area and the five-panel status bar.
-// Every menu item, button and key runs a command of the registry, and only while it is visible.
+// The main window: menu bar, toolbar, search bar, navigation pane, the equipment list with its count
+// line, the detail area and the five-panel status bar. Every menu item, button and key runs a command
+// of the registry, and only while it is visible.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TFrmMain(DataModule& data, QWidget* parent = nullptr);
+    explicit TFrmMain(DataModule& dataModule, QWidget* parent = nullptr);
+    ~TFrmMain() override;
 
     CommandRegistry& commands() { return m_commands; }
     DataModule& data() { return m_data; }
 
     QMenu* menu(const QString& group) const { return m_menus.value(group); }
+    QMenu* gridMenu() const { return m_gridMenu; }
     QToolBar* toolBar() const { return m_toolBar; }
-    QWidget* navigationPane() const { return m_navigation; }
-    QWidget* workArea() const { return m_workArea; }
+    NavigationPane* navigationPane() const { return m_navigation; }
+    EquipmentSearchBar* searchBar() const { return m_searchBar; }
+    EquipmentBrowser* browser() const { return m_browser; }
+    // The area below the list that shows the current item's details.
+    QWidget* detailArea() const { return m_detailArea; }
 
     // Shows the operator's name in the status bar.
     void showOperator(const QString& name);
@@ -38,39 +48,73 @@ public:
     // Shows each top-level menu while it holds a visible item.
     void updateMenuVisibility();
 
+    // Rebuilds the equipment list from the search bar, the trees, the switch and the value list.
+    void refreshList();
+    // The advanced query: down asks the query dialog for a statement; up returns to the filters.
+    void setAdvancedQuery(bool down);
+
     // View toggles.
     void setToolBarShown(bool shown);
     void setNavigationShown(bool shown);
     void setStatusBarShown(bool shown);
 
+    // The commands that act directly.
+    void deleteCurrentItem();
+    void clearImportedEmptyRows();
+    void compactDatabase();
+    void chooseNetworkDatabase();
+    void changeSelectedPaths(bool type);
+    void openEditForm(int mode);
+    void sortList();
+    void chooseFields();
+    void saveGridLayout();
+    void exportList();
+    void changeOperator(bool refreshAfter);
+    void startProgram(const QString& program, const QString& missingText);
+
     // Help items: open a file of the program's help folder with the platform's viewer.
     void openHelpFile(const QString& fileName);
     void showAbout();
 
-    // The steps of the first showing (caption, status bar, automatic backup); run once.
+    // The steps of the first showing (caption, status bar, automatic backup, trees, list, layouts);
+    // run once.
     void runFirstShowing();
+
+    // The advanced query dialog and the database-folder chooser, replaceable for tests.
+    std::function<SqlStatement()> askAdvancedQuery;
+    std::function<QString()> askDatabaseFile;
+    std::function<QString(const QString& title)> askPath;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    void registerCommands();
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
     void buildCentralArea();
-    QAction* addCommandAction(QMenu* menu, const QString& id);
+    void buildGridMenu();
+    QAction* commandAction(const QString& id, QObject* owner, const QString& caption = {});
+    void addCommandAction(QMenu* menu, const QString& id, const QString& caption = {});
     QAction* addToggle(QMenu* menu, const QString& caption, void (TFrmMain::*slot)(bool));
+    // Runs the command bound to the key; true when the key belongs to a command.
+    bool handleCommandKey(int key, Qt::KeyboardModifiers modifiers);
+    QString treeChooser(int mode, const QString& current);
 
     DataModule& m_data;
     CommandRegistry m_commands;
     QHash<QString, QMenu*> m_menus;
     QHash<QString, QAction*> m_toggles;
     QToolBar* m_toolBar = nullptr;
+    QMenu* m_gridMenu = nullptr;
+    EquipmentSearchBar* m_searchBar = nullptr;
     QSplitter* m_splitter = nullptr;
-    QWidget* m_navigation = nullptr;
-    QWidget* m_workArea = nullptr;
+    NavigationPane* m_navigation = nullptr;
+    EquipmentBrowser* m_browser = nullptr;
+    QWidget* m_detailArea = nullptr;
     QList<QLabel*> m_panels;
     QTimer* m_clock = nullptr;
     bool m_firstShowingDone = false;

@@ -3,6 +3,7 @@
 #include "app/Product.h"
 #include "common/MessageBox.h"
 #include "common/TfrmSplash.h"
+#include "main/NavigationPane.h"
 #include "main/TFrmMain.h"
 #include "support/ScriptedMessages.h"
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "db/SqlStatement.h"
+#include "equipment/EquipmentCursor.h"
+#include "equipment/EquipmentFilter.h"
+
+#include <QVariantMap>
+#include <QWidget>
+
+class DataGrid;
+class DataModule;
+class EquipmentListModel;
+class QLabel;
+
+// The equipment list of the main window: the grid over the windowed list model, and the count line
+// under it. It is the list the edit form moves over and repositions after a save.
+class EquipmentBrowser : public QWidget, public EquipmentCursor {
+    Q_OBJECT
+
+public:
+    explicit EquipmentBrowser(DataModule& dataModule, QWidget* parent = nullptr);
+    ~EquipmentBrowser() override;
+
+    DataGrid* grid() const { return m_grid; }
+    EquipmentListModel* model() const { return m_model; }
+
+    // Lists what the filter selects; the rows land a moment later (rebuilt()).
+    void setFilter(const EquipmentFilter& filter);
+    // Lists the rows of a complete statement (the advanced query).
+    void setStatement(const SqlStatement& statement);
+    const SqlStatement& lastStatement() const;
+    // The statement of the rows as listed, ordering included, and the statement that counts them:
+    // an export reads the whole list through them.
+    SqlStatement orderedStatement() const;
+    SqlStatement countStatement() const;
+
+    // Loads the "setmain" layout (the designed columns when none is stored) and the display formats.
+    void loadLayout();
+    void saveLayout();
+
+    // Applies a sort text ("field ASC,..."): the first sortable pair orders the list.
+    void applySortText(const QString& sortText);
+
+    qint64 currentId() const;
+    QVariantMap currentRecord() const;
+    QList<qint64> selectedIds() const;
+    QString countText() const;
+
+    // Waits for the list to land (tests and scripted use).
+    bool waitUntilLoaded(int timeoutMs = 60000);
+
+    int count() const override;
+    int currentRow() const override;
+    qint64 idAt(int row) const override;
+    void moveTo(int row) override;
+    void reloadAndLocate(qint64 id) override;
+
+Q_SIGNALS:
+    // The current item changed (its F_mainID; 0 when the list is empty).
+    void currentItemChanged(qint64 mainId);
+    void rowDoubleClicked();
+
+private:
+    QVariantMap recordAt(int row) const;
+    void onRebuilt(int count);
+    void onTitleClicked(int column);
+
+    DataModule& m_data;
+    EquipmentListModel* m_model;
+    DataGrid* m_grid;
+    QLabel* m_count;
+    qint64 m_locateId = 0;
+};

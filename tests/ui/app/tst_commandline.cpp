@@ -1,0 +1,112 @@
+#include "CommandLine.h"
+#include "app/DataModule.h"
+#include "db/Database.h"
+#include "support/ScriptedMessages.h"
+#include "support/SheetReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+// The command-line mode as an administrator uses it: each command's output and exit status.
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initCheckBackupAndExport();
+    void failuresExitNonZero_data();
+    void failuresExitNonZero();
+};
+
+namespace {
+
+struct Run {
+    int status = 0;
+    QString out;
+    QString err;
+};
+
+Run run(const QStringList& words) {
+    Run r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.status = CommandLine(QStringList{QStringLiteral("trsets")} + words).run(out, err);
+    return r;
+}
+
+} // namespace
+
+void TestCommandLine::initCheckBackupAndExport() {
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("程序"));
+    Run r = run({QStringLiteral("init"), QStringLiteral("--home"), home});
+    QCOMPARE(r.status, 0);
+    QVERIFY(QFileInfo::exists(home + QStringLiteral("/data/trSETs.db")));
+    QCOMPARE(run({QStringLiteral("init"), QStringLiteral("--home"), home}).status, 1);
+
+    r = run({QStringLiteral("check"), QStringLiteral("--home"), home});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.contains(QStringLiteral("完整性：ok")));
+
+    const QString copy = dir.filePath(QStringLiteral("copy.back"));
+    r = run({QStringLiteral("backup"), QStringLiteral("--home"), home, QStringLiteral("--to"), copy});
+    QCOMPARE(r.status, 0);
+    QVERIFY(QFileInfo::exists(copy));
+    QCOMPARE(
+        run({QStringLiteral("backup"), QStringLiteral("--home"), home, QStringLiteral("--to"), copy}).status,
+        1);
+
+    {
+        Database db;
+        QVERIFY(db.open(home + QStringLiteral("/data/trSETs.db")));
+        QVERIFY(db.execute(QStringLiteral("insert into SETs(F_code, F_name, F_amount, F_buyDate, F_useFlag) "
+                                          "values('B-2', '车床', 3, '1900-08-14', 0), ('A-1', '钻床', 1.5, "
+                                          "'2024-05-06', 0), ('C-3', '停用的', 1, '2024-01-01', 1)")));
+    }
+    const QString sheet = dir.filePath(QStringLiteral("list.xlsx"));
+    r = run({QStringLiteral("export"), QStringLiteral("setmain"), sheet, QStringLiteral("--home"), home});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(QStringLiteral("2 台设备")));
+    const SheetReader read(sheet);
+    QVERIFY(read.isValid());
+    QCOMPARE(read.cell(QStringLiteral("A1")).text, QStringLiteral("设备编号"));
+    QCOMPARE(read.cell(QStringLiteral("A2")).text, QStringLiteral("A-1"));
+    QCOMPARE(read.cell(QStringLiteral("B3")).text, QStringLiteral("车床"));
+    QCOMPARE(read.cell(QStringLiteral("I3")).text, QString());
+    QCOMPARE(read.cell(QStringLiteral("A4")).text, QString());
+}
+
+void TestCommandLine::failuresExitNonZero_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("status");
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2;
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("check"), QStringLiteral("--bogus")} << 2;
+    QTest::newRow("--to without backup")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--to"), QStringLiteral("x")} << 2;
+    QTest::newRow("export without a file")
+        << QStringList{QStringLiteral("export"), QStringLiteral("setmain")} << 2;
+    QTest::newRow("check without database")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--home")} << 1;
+    QTest::newRow("backup without database")
+        << QStringList{QStringLiteral("backup"), QStringLiteral("--home")} << 1;
+    QTest::newRow("export of another grid")
+        << QStringList{QStringLiteral("export"), QStringLiteral("detail2"), QStringLiteral("x.xlsx"),
+                       QStringLiteral("--home")}
+        << 2;
+}
+
+void TestCommandLine::failuresExitNonZero() {
+    QFETCH(QStringList, words);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    if (words.last() == QStringLiteral("--home"))
+        words << dir.path();
+    const Run r = run(words);
+    QCOMPARE(r.status, status);
+    QVERIFY(!r.err.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,279 @@
+#include "app/DataModule.h"
+#include "codes/TreeCodeModel.h"
+#include "codes/TreeCodeView.h"
+#include "common/DataGrid.h"
+#include "demo/DemoData.h"
+#include "equipment/EquipmentListModel.h"
+#include "main/EquipmentBrowser.h"
+#include "main/EquipmentSearchBar.h"
+#include "main/NavigationPane.h"
+#include "main/TFrmMain.h"
+#include "support/ScriptedMessages.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardItem>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+// The main window as the operator uses it: the list follows the search bar, the trees, the value
+// list and the switch; keys reach only visible commands; items are deleted and changed in batches.
+class TestTFrmMain : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listFollowsSearchBarAndSwitch();
+    void listFollowsTreesAndValueList();
+    void advancedQueryReplacesTheFiltersUntilReleased();
+    void keysRunOnlyVisibleCommands();
+    void deleteRemovesTheCurrentItemAfterTheQuestion();
+    void batchChangeSetsThePathOfSelectedItems();
+    void titleClickSortsAndMemoColumnsKeepTheOrder();
+    void grabMainWindow();
+};
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    ProgramFolder folder{dir.path()};
+    ScriptedMessages messages;
+    DataModule data{folder, messages};
+    std::unique_ptr<TFrmMain> window;
+
+    explicit Fixture(int demoItems = 0) {
+        folder.create();
+        QString error;
+        data.createDatabaseIn(folder.defaultDataFolder(), &error);
+        data.connect();
+        if (demoItems > 0)
+            DemoData(data.db()).fill(demoItems);
+        data.session().operatorName = QStringLiteral("admin");
+        window = std::make_unique<TFrmMain>(data);
+        window->show();
+        window->runFirstShowing();
+        browser()->waitUntilLoaded();
+    }
+    ~Fixture() {
+        messages.answer(Messages::Yes);
+        window->close();
+    }
+    EquipmentBrowser* browser() { return window->browser(); }
+    int shown() {
+        browser()->waitUntilLoaded();
+        return browser()->count();
+    }
+    void addItem(const QString& code, const QString& name, const QString& type, const QString& dept,
+                 bool retired = false, const QString& state = QStringLiteral("正常使用")) {
+        data.db().execute(
+            QStringLiteral("insert into SETs(F_code, F_name, F_type, F_useDept, F_useFlag, F_useStatus, "
+                           "F_memo1) values(?, ?, ?, ?, ?, ?, ?)"),
+            {code, name, type, dept, retired ? 1 : 0, state, QStringLiteral("备注") + code});
+        data.db().execute(QStringLiteral("update SETs set F_mainID = F_ID where F_mainID is null"));
+    }
+    void addNode(const QString& flag, const QString& code, const QString& name, const QString& path) {
+        data.db().execute(
+            QStringLiteral("insert into t_treecode(F_code, F_name, F_likecode, F_flag) values(?,?,?,?)"),
+            {code, name, path, flag});
+    }
+};
+
+QStandardItem* findNode(TreeCodeView* tree, const QString& name) {
+    const QList<QStandardItem*> found = tree->codes().findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+} // namespace
+
+void TestTFrmMain::listFollowsSearchBarAndSwitch() {
+    Fixture f;
+    f.addItem(QStringLiteral("A-001"), QStringLiteral("数控车床"), {}, {});
+    f.addItem(QStringLiteral("A-002"), QStringLiteral("立式钻床"), {}, {});
+    f.addItem(QStringLiteral("B-001"), QStringLiteral("旧车床"), {}, {}, true);
+    f.window->refreshList();
+    QCOMPARE(f.shown(), 2);
+    QCOMPARE(f.browser()->countText(), QStringLiteral("设备总数： 2 个"));
+
+    EquipmentSearchBar* bar = f.window->searchBar();
+    bar->setField(QStringLiteral("设备名称"));
+    bar->valueBox()->insert(QStringLiteral("车"));
+    QCOMPARE(f.shown(), 1);
+    bar->setIncludeRetired(true);
+    f.window->refreshList();
+    QCOMPARE(f.shown(), 2);
+    bar->setField(QStringLiteral("设备编号"));
+    bar->setValue(QStringLiteral("a-"));
+    QCOMPARE(f.shown(), 2);
+    bar->setValue(QStringLiteral("A-001'"));
+    QCOMPARE(f.shown(), 0);
+    QVERIFY(f.messages.shown().isEmpty());
+}
+
+void TestTFrmMain::listFollowsTreesAndValueList() {
+    Fixture f;
+    f.addNode(QStringLiteral("type"), QStringLiteral("001"), QStringLiteral("机床"),
+              QStringLiteral("\\\\机床"));
+    f.addNode(QStringLiteral("type"), QStringLiteral("001001"), QStringLiteral("车床"),
+              QStringLiteral("\\\\机床\\车床"));
+    f.addNode(QStringLiteral("type"), QStringLiteral("002"), QStringLiteral("机床附件"),
+              QStringLiteral("\\\\机床附件"));
+    f.addItem(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("\\\\机床\\车床"), {});
+    f.addItem(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("\\\\机床"), {}, false,
+              QStringLiteral("闲置"));
+    f.addItem(QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("\\\\机床附件"), {});
+    NavigationPane* pane = f.window->navigationPane();
+    pane->loadTrees();
+    f.window->refreshList();
+    QCOMPARE(f.shown(), 3);
+
+    TreeCodeView* types = pane->typeTree();
+    types->setCurrentNode(findNode(types, QStringLiteral("机床")));
+    QCOMPARE(f.shown(), 3);
+    Q_EMIT types->doubleClicked(types->currentIndex());
+    QCOMPARE(f.shown(), 2);
+    types->setCurrentNode(types->codes().item(0));
+    Q_EMIT types->doubleClicked(types->currentIndex());
+    QCOMPARE(f.shown(), 3);
+
+    pane->setListType(QStringLiteral("设备状态"));
+    QTableWidget* values = pane->valueList();
+    QCOMPARE(values->item(0, 1)->text(), QStringLiteral("全部"));
+    int idle = -1;
+    for (int row = 1; row < values->rowCount(); ++row) {
+        if (values->item(row, 1)->text() == QStringLiteral("闲置"))
+            idle = row;
+    }
+    QVERIFY(idle > 0);
+    pane->clickValueRow(idle);
+    QCOMPARE(f.shown(), 1);
+    pane->clickValueRow(0);
+    QCOMPARE(f.shown(), 3);
+}
+
+void TestTFrmMain::advancedQueryReplacesTheFiltersUntilReleased() {
+    Fixture f;
+    f.addItem(QStringLiteral("1"), QStringLiteral("甲"), {}, {});
+    f.addItem(QStringLiteral("2"), QStringLiteral("乙"), {}, {});
+    f.window->askAdvancedQuery = [] {
+        return SqlStatement{QStringLiteral("select * from SETs where F_code = ?"), {QStringLiteral("2")}};
+    };
+    f.window->setAdvancedQuery(true);
+    QVERIFY(f.window->searchBar()->isAdvancedDown());
+    QVERIFY(f.window->searchBar()->advancedButton()->styleSheet().contains(QStringLiteral("red")));
+    QCOMPARE(f.shown(), 1);
+    f.window->setAdvancedQuery(false);
+    QVERIFY(!f.window->searchBar()->isAdvancedDown());
+    QCOMPARE(f.shown(), 2);
+
+    f.window->askAdvancedQuery = [] { return SqlStatement{}; };
+    f.window->setAdvancedQuery(true);
+    QVERIFY(!f.window->searchBar()->isAdvancedDown());
+    QCOMPARE(f.shown(), 2);
+}
+
+void TestTFrmMain::keysRunOnlyVisibleCommands() {
+    Fixture f;
+    f.addItem(QStringLiteral("1"), QStringLiteral("甲"), {}, {});
+    f.window->refreshList();
+    QCOMPARE(f.shown(), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.window->activateWindow();
+    QLineEdit* box = f.window->searchBar()->valueBox();
+    box->setFocus();
+
+    f.window->commands().setVisible(QStringLiteral("delete"), false);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(f.messages.shown().isEmpty());
+
+    f.window->commands().setVisible(QStringLiteral("delete"), true);
+    f.messages.answer(Messages::No);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(f.messages.shown().size(), 1);
+    QVERIFY(f.messages.lastText().contains(QStringLiteral("真的要删除当前设备“甲”的相关资料吗？")));
+    QCOMPARE(f.shown(), 1);
+}
+
+void TestTFrmMain::deleteRemovesTheCurrentItemAfterTheQuestion() {
+    Fixture f;
+    f.addItem(QStringLiteral("1"), QStringLiteral("甲"), {}, {});
+    f.addItem(QStringLiteral("2"), QStringLiteral("乙"), {}, {});
+    f.window->refreshList();
+    QCOMPARE(f.shown(), 2);
+    f.browser()->moveTo(1);
+    f.messages.answer(Messages::Yes);
+    QVERIFY(f.window->commands().trigger(QStringLiteral("delete")));
+    QCOMPARE(f.shown(), 1);
+    QCOMPARE(f.data.services().queryText(QStringLiteral("select F_name from SETs")), QStringLiteral("甲"));
+}
+
+void TestTFrmMain::batchChangeSetsThePathOfSelectedItems() {
+    Fixture f;
+    for (int i = 1; i <= 4; ++i)
+        f.addItem(QString::number(i), QStringLiteral("设备%1").arg(i), {}, QStringLiteral("\\\\旧部门"));
+    f.window->refreshList();
+    QCOMPARE(f.shown(), 4);
+    QTableView* view = f.browser()->grid()->view();
+    view->selectionModel()->clearSelection();
+    view->selectRow(1);
+    view->selectionModel()->select(view->model()->index(3, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f.window->askPath = [](const QString& title) {
+        return title == QStringLiteral("使用部门") ? QStringLiteral("\\\\新部门\\一车间") : QString();
+    };
+    f.messages.answer(Messages::Yes);
+    QVERIFY(f.window->commands().trigger(QStringLiteral("changeDept")));
+    QCOMPARE(f.messages.shown().first().text, QStringLiteral("真的要改变当前所选设备的使用部门吗？"));
+    QCOMPARE(f.data.services().queryInt(QStringLiteral("select count(*) from SETs where F_useDept = ?"),
+                                        {QStringLiteral("\\\\新部门\\一车间")}),
+             2);
+    QCOMPARE(f.data.services().queryText(QStringLiteral("select group_concat(F_code) from (select F_code "
+                                                        "from SETs where F_useDept = ? order by F_code)"),
+                                         {QStringLiteral("\\\\新部门\\一车间")}),
+             QStringLiteral("2,4"));
+}
+
+void TestTFrmMain::titleClickSortsAndMemoColumnsKeepTheOrder() {
+    Fixture f;
+    f.addItem(QStringLiteral("1"), QStringLiteral("丙"), {}, {});
+    f.addItem(QStringLiteral("2"), QStringLiteral("甲"), {}, {});
+    f.addItem(QStringLiteral("3"), QStringLiteral("乙"), {}, {});
+    f.window->refreshList();
+    QCOMPARE(f.shown(), 3);
+    DataGrid* grid = f.browser()->grid();
+    const int code = grid->columnOfField(QStringLiteral("F_code"));
+    Q_EMIT grid->titleClicked(code);
+    QCOMPARE(f.shown(), 3);
+    QCOMPARE(f.browser()->idAt(0), 1);
+    Q_EMIT grid->titleClicked(code);
+    QCOMPARE(f.shown(), 3);
+    QCOMPARE(f.browser()->idAt(0), 3);
+    const int memo = grid->columnOfField(QStringLiteral("F_memo1"));
+    Q_EMIT grid->titleClicked(memo);
+    QCOMPARE(f.shown(), 3);
+    QCOMPARE(f.browser()->idAt(0), 3);
+    QVERIFY(grid->sortMarker(memo).has_value());
+}
+
+void TestTFrmMain::grabMainWindow() {
+    const QString out = qEnvironmentVariable("TRSETS_GRAB_DIR");
+    if (out.isEmpty())
+        QSKIP("set TRSETS_GRAB_DIR to write pictures of the windows");
+    QDir().mkpath(out);
+    Fixture f(1000);
+    f.window->resize(1400, 900);
+    f.window->navigationPane()->setCurrentIndex(1);
+    f.window->navigationPane()->typeTree()->expandAll();
+    f.window->searchBar()->setIncludeRetired(true);
+    f.window->refreshList();
+    f.browser()->waitUntilLoaded();
+    QTest::qWait(200);
+    QVERIFY(f.window->grab().save(out + QStringLiteral("/main-list.png")));
+}
+
+QTEST_MAIN(TestTFrmMain)
+#include "tst_tfrmmain.moc"
