@@ -225,6 +225,11 @@ void runSize(const Options& options, const QString& workDir, int items) {
     deptNode.deptPath = QStringLiteral("\\\\生产部\\机加工车间");
     EquipmentFilter nameSorted;
     nameSorted.sortField = QStringLiteral("F_name");
+    EquipmentFilter stateSorted;
+    stateSorted.sortField = QStringLiteral("F_useStatus");
+    stateSorted.sortOrder = Qt::DescendingOrder;
+    EquipmentFilter idle;
+    idle.listValue = QStringLiteral("闲置");
 
     const QList<Scenario> scenarios{
         {QStringLiteral("default list (in use, by number)"), normal, 0},
@@ -245,7 +250,9 @@ void runSize(const Options& options, const QString& workDir, int items) {
         {QStringLiteral("type node \\\\金属切削机床 (level 1)"), typeNode, 100},
         {QStringLiteral("department node \\\\生产部\\机加工车间 (level 2)"), deptNode, 100},
         {QStringLiteral("包含已停用 (all items)"), retired, 0},
+        {QStringLiteral("state 闲置 (value list)"), idle, 0},
         {QStringLiteral("sorted by name (title click)"), nameSorted, 0},
+        {QStringLiteral("sorted by state, descending (title click)"), stateSorted, 0},
     };
 
     model.setFilter(normal);

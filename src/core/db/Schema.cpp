@@ -159,12 +159,14 @@ QList<TableDef> buildTables() {
     return t;
 }
 
-// The equipment list filters by number, name, type, department and state, hides retired items and
-// shows the count and the sums of the numeric columns of what it lists. Each of these indexes leads
-// with a filtered column and also holds the retired flag and the summed columns, so that the count and
-// the sums of a filtered list are read from the index alone; the same indexes give the list's orders.
-QString equipmentListIndex(const char16_t* leadingColumn) {
-    return QString::fromUtf16(leadingColumn) +
+// The equipment list filters by number, name, type, department and state, hides retired items, shows
+// the count and the sums of the numeric columns of what it lists, and is ordered by one column and then
+// the key. Each of these indexes leads with such a column followed by the key, so it gives the list's
+// order without sorting, and also holds the retired flag and the summed columns, so that the count and
+// the sums of a filtered list are read from the index alone. The name index also holds the host number
+// and the maker, whose substring searches then scan it instead of the much wider table.
+QString equipmentListIndex(const char16_t* column, const char16_t* searched = u"") {
+    return QString::fromUtf16(column) + QStringLiteral(", F_ID") + QString::fromUtf16(searched) +
            QStringLiteral(", F_useFlag, F_OriginValue, F_amount, F_price, F_totalprice, F_otherPrice, F_SZ1, "
                           "F_SZ2, F_SZ3");
 }
@@ -172,7 +174,8 @@ QString equipmentListIndex(const char16_t* leadingColumn) {
 QList<IndexDef> buildIndexes() {
     return {
         {QStringLiteral("ix_sets_code"), QStringLiteral("SETs"), equipmentListIndex(u"F_code")},
-        {QStringLiteral("ix_sets_name"), QStringLiteral("SETs"), equipmentListIndex(u"F_name")},
+        {QStringLiteral("ix_sets_name"), QStringLiteral("SETs"),
+         equipmentListIndex(u"F_name", u", F_jscode, F_factory")},
         {QStringLiteral("ix_sets_type"), QStringLiteral("SETs"), equipmentListIndex(u"F_type")},
         {QStringLiteral("ix_sets_dept"), QStringLiteral("SETs"), equipmentListIndex(u"F_useDept")},
         {QStringLiteral("ix_sets_status"), QStringLiteral("SETs"), equipmentListIndex(u"F_useStatus")},
