@@ -5,6 +5,7 @@
 #include "app/Platform.h"
 #include "app/Product.h"
 #include "codes/EnterCaptionDialog.h"
+#include "codes/TFrmCodeMan.h"
 #include "codes/TreeCodeWindow.h"
 #include "common/DataGrid.h"
 #include "common/FormPlacement.h"
@@ -16,6 +17,7 @@
 #include "equipment/TDLGsetCX.h"
 #include "equipment/TfrmSETedit.h"
 #include "grid/SequentialQueryModel.h"
+#include "main/DetailArea.h"
 #include "main/EquipmentBrowser.h"
 #include "main/EquipmentSearchBar.h"
 #include "main/NavigationPane.h"
@@ -73,6 +75,7 @@ TFrmMain::TFrmMain(DataModule& dataModule, QWidget* parent)
     buildMenus();
     buildToolBar();
     buildGridMenu();
+    buildDetailArea();
     buildStatusBar();
     connect(&m_commands, &CommandRegistry::visibilityChanged, this, &TFrmMain::updateMenuVisibility);
     updateMenuVisibility();
@@ -97,6 +100,7 @@ void TFrmMain::registerCommands() {
         TfrmModPass dialog(m_data, this);
         dialog.exec();
     });
+    add(QStringLiteral("codeLists"), 104, [this] { TFrmCodeMan::open(m_data, this); });
     add(QStringLiteral("types"), 105, [this] {
         TreeCodeWindow::maintain(m_data, 1, this);
         m_navigation->loadTypeTree();
@@ -226,6 +230,7 @@ void TFrmMain::buildMenus() {
     QMenu* file = m_menus[QStringLiteral("文件")];
     addCommandAction(file, QStringLiteral("password"));
     file->addSeparator();
+    addCommandAction(file, QStringLiteral("codeLists"));
     addCommandAction(file, QStringLiteral("types"));
     addCommandAction(file, QStringLiteral("departments"));
     file->addSeparator();
@@ -301,6 +306,16 @@ void TFrmMain::buildGridMenu() {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint& pos) { m_gridMenu->popup(view->viewport()->mapToGlobal(pos)); });
+}
+
+void TFrmMain::buildDetailArea() {
+    auto* details = new DetailArea(m_data, m_commands, m_detailArea);
+    m_detailArea->layout()->addWidget(details);
+    details->setEventGridMenu(m_gridMenu);
+    connect(m_browser, &EquipmentBrowser::currentItemChanged, details,
+            [this, details](qint64 mainId) { details->setCurrentItem(mainId, m_browser->currentRecord()); });
+    connect(details, &DetailArea::equipmentFocusRequested, this,
+            [this] { m_browser->grid()->view()->setFocus(); });
 }
 
 void TFrmMain::buildStatusBar() {

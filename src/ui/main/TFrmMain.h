@@ -97,6 +97,7 @@ private:
     void buildStatusBar();
     void buildCentralArea();
     void buildGridMenu();
+    void buildDetailArea();
     QAction* commandAction(const QString& id, QObject* owner, const QString& caption = {});
     void addCommandAction(QMenu* menu, const QString& id, const QString& caption = {});
     QAction* addToggle(QMenu* menu, const QString& caption, void (TFrmMain::*slot)(bool));

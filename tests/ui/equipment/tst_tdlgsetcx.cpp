@@ -2,6 +2,7 @@
 #include "common/CheckedDateEdit.h"
 #include "common/FilledComboBox.h"
 #include "db/LikePattern.h"
+#include "equipment/EquipmentQuery.h"
 #include "equipment/TDLGsetCX.h"
 #include "support/TestDatabase.h"
 
@@ -115,24 +116,15 @@ void TestTDLGsetCX::conditionsFollowTheControlsAfterTheDepartment() {
     dialog.beginFromBox()->setChecked(false);
 
     const SqlStatement statement = dialog.statement();
-    const QVariantList expected{LikePattern::prefix(QStringLiteral("\\\\生产部")),
-                                LikePattern::prefix(QStringLiteral("\\\\生产部\\")),
-                                QStringLiteral("c%"),
-                                QStringLiteral("%n%"),
-                                QStringLiteral("j%"),
-                                QStringLiteral("%t%"),
-                                QStringLiteral("%s%"),
-                                QStringLiteral("%f%"),
-                                QStringLiteral("%a%"),
-                                QStringLiteral("d%"),
-                                QStringLiteral("st%"),
-                                QStringLiteral("ue%"),
-                                QStringLiteral("oe%"),
-                                QStringLiteral("%m1%"),
-                                QStringLiteral("%m2%"),
-                                QStringLiteral("2025-03-01"),
-                                QStringLiteral("2025-03-15"),
-                                QStringLiteral("2025-03-15")};
+    QVariantList expected =
+        EquipmentQuery::subtreeCondition(QStringLiteral("F_useDept"), QStringLiteral("\\\\生产部")).params;
+    expected << QVariantList{
+        QStringLiteral("c%"),        QStringLiteral("%n%"),        QStringLiteral("j%"),
+        QStringLiteral("%t%"),       QStringLiteral("%s%"),        QStringLiteral("%f%"),
+        QStringLiteral("%a%"),       QStringLiteral("d%"),         QStringLiteral("st%"),
+        QStringLiteral("ue%"),       QStringLiteral("oe%"),        QStringLiteral("%m1%"),
+        QStringLiteral("%m2%"),      QStringLiteral("2025-03-01"), QStringLiteral("2025-03-15"),
+        QStringLiteral("2025-03-15")};
     QCOMPARE(statement.params, expected);
     QCOMPARE(f.found(statement), QStringList{});
 }
