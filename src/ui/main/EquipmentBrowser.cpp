@@ -86,6 +86,13 @@ void EquipmentBrowser::loadLayout() {
     if (const std::optional<GridColumns> stored = store.load(layoutName))
         m_grid->setColumns(*stored);
     m_grid->applyDisplayFormats(m_data.session());
+    // SQL sums only the columns whose footer shows a sum: every other sum costs time on each rebuild.
+    QStringList summed;
+    for (const GridColumn& column : m_grid->columns()) {
+        if (column.footerType == GridColumn::Sum)
+            summed << column.field;
+    }
+    m_model->setSumColumns(summed);
 }
 
 void EquipmentBrowser::saveLayout() {
@@ -132,7 +139,9 @@ qint64 EquipmentBrowser::currentId() const {
     return idAt(currentRow());
 }
 
-QVariantMap EquipmentBrowser::currentRecord() const { return recordAt(currentRow()); }
+QVariantMap EquipmentBrowser::currentRecord() const {
+    return recordAt(currentRow());
+}
 
 QVariantMap EquipmentBrowser::recordAt(int row) const {
     if (row < 0 || row >= count())
