@@ -5,7 +5,7 @@
 #include "common/FormPlacement.h"
 #include "common/ImeName.h"
 #include "common/RecordNavigator.h"
-#include "details/DetailCursor.h"
+#include "db/RecordCursor.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DetailEditForm::DetailEditForm(DataModule& dataModule, DetailCursor* list, qint64 mainId,
+DetailEditForm::DetailEditForm(DataModule& dataModule, RecordCursor* list, qint64 mainId,
                                const QString& summary, const DetailKind& kind, Captions captions,
                                QWidget* parent)
     : QDialog(parent), m_data(dataModule), m_store(dataModule.services(), kind), m_list(list),

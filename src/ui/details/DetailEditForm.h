@@ -6,7 +6,7 @@
 #include <QDialog>
 
 class DataModule;
-class DetailCursor;
+class RecordCursor;
 class QCheckBox;
 class QGridLayout;
 class QPlainTextEdit;
@@ -57,7 +57,7 @@ protected:
     };
 
     // The cursor may be null; then editing shows nothing to edit and saves go nowhere but the table.
-    DetailEditForm(DataModule& dataModule, DetailCursor* list, qint64 mainId, const QString& summary,
+    DetailEditForm(DataModule& dataModule, RecordCursor* list, qint64 mainId, const QString& summary,
                    const DetailKind& kind, Captions captions, QWidget* parent);
 
     // Label / box pairs in two columns, filled by the form of each kind in the order Enter follows.
@@ -91,7 +91,7 @@ private:
 
     DataModule& m_data;
     DetailRecordStore m_store;
-    DetailCursor* m_list;
+    RecordCursor* m_list;
     qint64 m_mainId;
     Captions m_captions;
 

@@ -36,7 +36,7 @@ QPlainTextEdit* makeMemoBox(QWidget* parent) {
 
 } // namespace
 
-TfrmFileRecEdit::TfrmFileRecEdit(DataModule& dataModule, DetailCursor* list, qint64 mainId,
+TfrmFileRecEdit::TfrmFileRecEdit(DataModule& dataModule, RecordCursor* list, qint64 mainId,
                                  const QString& summary, QWidget* parent)
     : DetailEditForm(dataModule, list, mainId, summary, DetailKind::documents(),
                      {QStringLiteral("设备文档信息编辑"), QStringLiteral("设备文档信息 - 新增"),

@@ -21,7 +21,7 @@ public:
     // Hands a path or web address to the program the platform associates with it.
     using Opener = std::function<void(const QString& target)>;
 
-    TfrmFileRecEdit(DataModule& dataModule, DetailCursor* list, qint64 mainId, const QString& summary,
+    TfrmFileRecEdit(DataModule& dataModule, RecordCursor* list, qint64 mainId, const QString& summary,
                     QWidget* parent = nullptr);
 
     void setFileChooser(FileDialogs::OpenFile chooser) { m_chooseFile = std::move(chooser); }

@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-TfrmSETrecEdit::TfrmSETrecEdit(DataModule& dataModule, DetailCursor* list, qint64 mainId,
+TfrmSETrecEdit::TfrmSETrecEdit(DataModule& dataModule, RecordCursor* list, qint64 mainId,
                                const QString& summary, QWidget* parent)
     : DetailEditForm(dataModule, list, mainId, summary, DetailKind::accessories(),
                      {QStringLiteral("配件信息编辑"), QStringLiteral("设备附件 - 新增"),

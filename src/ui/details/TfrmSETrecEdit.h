@@ -19,7 +19,7 @@ public:
     // Opens the parts picker with the code box's text; returns the chosen part code, or empty.
     using PartPicker = std::function<QString(const QString& code)>;
 
-    TfrmSETrecEdit(DataModule& dataModule, DetailCursor* list, qint64 mainId, const QString& summary,
+    TfrmSETrecEdit(DataModule& dataModule, RecordCursor* list, qint64 mainId, const QString& summary,
                    QWidget* parent = nullptr);
 
     // The button beside the code box is shown only once a picker is given.

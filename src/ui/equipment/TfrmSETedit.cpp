@@ -8,7 +8,7 @@
 #include "common/ImeName.h"
 #include "common/NumberEdit.h"
 #include "common/RecordNavigator.h"
-#include "equipment/EquipmentCursor.h"
+#include "db/RecordCursor.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -99,8 +99,7 @@ private:
 
 } // namespace
 
-TfrmSETedit::TfrmSETedit(DataModule& dataModule, EquipmentCursor* list, TreeChooser chooseCode,
-                         QWidget* parent)
+TfrmSETedit::TfrmSETedit(DataModule& dataModule, RecordCursor* list, TreeChooser chooseCode, QWidget* parent)
     : QDialog(parent), m_data(dataModule), m_store(dataModule.services()), m_list(list),
       m_chooseCode(std::move(chooseCode)) {
     setWindowTitle(QStringLiteral("设备档案编辑"));

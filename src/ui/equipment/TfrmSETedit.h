@@ -10,7 +10,7 @@
 
 class CheckedDateEdit;
 class DataModule;
-class EquipmentCursor;
+class RecordCursor;
 class FilledComboBox;
 class NumberEdit;
 class QCheckBox;
@@ -37,7 +37,7 @@ public:
     using TreeChooser = std::function<QString(int mode, const QString& current)>;
 
     // The list may be null when the form is opened from outside the main window.
-    TfrmSETedit(DataModule& dataModule, EquipmentCursor* list, TreeChooser chooseCode,
+    TfrmSETedit(DataModule& dataModule, RecordCursor* list, TreeChooser chooseCode,
                 QWidget* parent = nullptr);
 
     // Opened from an equipment picker: no continuous adding, no navigator, the list is left alone.
@@ -113,7 +113,7 @@ private:
 
     DataModule& m_data;
     EquipmentStore m_store;
-    EquipmentCursor* m_list;
+    RecordCursor* m_list;
     TreeChooser m_chooseCode;
 
     int m_mode = New;

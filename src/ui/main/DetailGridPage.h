@@ -1,7 +1,7 @@
 #pragma once
 
+#include "db/RecordCursor.h"
 #include "db/RecordSet.h"
-#include "details/DetailCursor.h"
 #include "details/DetailTab.h"
 
 #include <QWidget>
@@ -15,7 +15,7 @@ class Session;
 // A detail tab that shows its list in a grid: the rows of the current item, the grid's layout, and
 // the current row kept in step between the list and the grid. A title click sorts the loaded rows.
 // It is also the cursor the accessory and document forms move over.
-class DetailGridPage : public QWidget, public DetailCursor {
+class DetailGridPage : public QWidget, public RecordCursor {
     Q_OBJECT
 
 public:

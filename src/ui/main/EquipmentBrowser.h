@@ -1,7 +1,7 @@
 #pragma once
 
+#include "db/RecordCursor.h"
 #include "db/SqlStatement.h"
-#include "equipment/EquipmentCursor.h"
 #include "equipment/EquipmentFilter.h"
 
 #include <QVariantMap>
@@ -14,7 +14,7 @@ class QLabel;
 
 // The equipment list of the main window: the grid over the windowed list model, and the count line
 // under it. It is the list the edit form moves over and repositions after a save.
-class EquipmentBrowser : public QWidget, public EquipmentCursor {
+class EquipmentBrowser : public QWidget, public RecordCursor {
     Q_OBJECT
 
 public:

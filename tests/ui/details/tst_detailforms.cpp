@@ -3,7 +3,7 @@
 #include "common/NumberEdit.h"
 #include "common/RecordNavigator.h"
 #include "db/DatabaseCreator.h"
-#include "details/DetailCursor.h"
+#include "db/RecordCursor.h"
 #include "details/TfrmFileRecEdit.h"
 #include "details/TfrmSETrecEdit.h"
 #include "support/ScriptedMessages.h"
@@ -59,7 +59,7 @@ QString templateDatabase() {
 }
 
 // The main window's detail list of one item, in key order.
-class ListCursor : public DetailCursor {
+class ListCursor : public RecordCursor {
 public:
     ListCursor(Database& db, QString table) : m_db(db), m_table(std::move(table)) { read(); }
 

@@ -4,7 +4,7 @@
 #include "common/NumberEdit.h"
 #include "common/RecordNavigator.h"
 #include "db/DatabaseCreator.h"
-#include "equipment/EquipmentCursor.h"
+#include "db/RecordCursor.h"
 #include "equipment/EquipmentStore.h"
 #include "equipment/TfrmSETedit.h"
 #include "support/ScriptedMessages.h"
@@ -60,7 +60,7 @@ QString templateDatabase() {
 }
 
 // The main window's list as the form sees it: the items in code order.
-class ListCursor : public EquipmentCursor {
+class ListCursor : public RecordCursor {
 public:
     explicit ListCursor(Database& db) : m_db(db) { read(); }
 

@@ -2,12 +2,12 @@
 
 #include <QtGlobal>
 
-// The detail list (accessories or documents of the current item) a window browses, seen from the edit
-// form: its rows, the current row, and a reload that makes a given row current. The main window
-// implements it over its detail list.
-class DetailCursor {
+// A list a window browses, seen from an edit form opened over it: its rows, the current row, and a
+// reload that makes a given row current. The equipment list and the detail lists implement it; the
+// edit forms move over it with their navigator and reposition it after a save.
+class RecordCursor {
 public:
-    virtual ~DetailCursor() = default;
+    virtual ~RecordCursor() = default;
 
     virtual int count() const = 0;
     // -1 when the list is empty.
