@@ -24,7 +24,7 @@ public:
 
     // The button beside the code box is shown only once a picker is given.
     void setPartPicker(PartPicker picker);
-    // Opens the picker and fills code, name, specification, unit, origin and unit price from the chosen
+    // Opens the picker and fills code, name, model (规格), unit, origin and unit price from the chosen
     // catalogue part; the quantity stays, so the amount follows the new price.
     void pickPart();
 

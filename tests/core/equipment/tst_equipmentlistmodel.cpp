@@ -56,7 +56,7 @@ QString paddedNumber(int n) {
 } // namespace
 
 // Ten thousand items inserted in a scattered order, so key order and number order differ; numbers come
-// in pairs (ties broken by the key), some numbers, names and specifications are missing, one item in
+// in pairs (ties broken by the key), some numbers, names and models (规格) are missing, one item in
 // twenty is retired and forty have a rare name.
 void TestEquipmentListModel::initTestCase() {
     m_test = std::make_unique<TestDatabase>();
@@ -216,7 +216,7 @@ void TestEquipmentListModel::rowOfIdCountsTheRowsBefore_data() {
     QTest::addColumn<Qt::SortOrder>("order");
     QTest::newRow("by number") << QStringLiteral("F_code") << Qt::AscendingOrder;
     QTest::newRow("by name, descending") << QStringLiteral("F_name") << Qt::DescendingOrder;
-    QTest::newRow("by specification") << QStringLiteral("F_spec") << Qt::AscendingOrder;
+    QTest::newRow("by model (F_spec)") << QStringLiteral("F_spec") << Qt::AscendingOrder;
 }
 
 void TestEquipmentListModel::rowOfIdCountsTheRowsBefore() {

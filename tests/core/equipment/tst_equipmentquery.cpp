@@ -108,7 +108,7 @@ void TestEquipmentQuery::selects_data() {
         << search(QStringLiteral("设备编号"), QStringLiteral(" a ")) << list("A1 A3 ab!c");
     QTest::newRow("name contains") << search(QStringLiteral("设备名称"), QStringLiteral("车床"))
                                    << list("A1");
-    QTest::newRow("specification begins with")
+    QTest::newRow("model (F_spec) begins with")
         << search(QStringLiteral("设备规格"), QStringLiteral("C")) << list("A1");
     QTest::newRow("empty value: empty texts, not nulls")
         << search(QStringLiteral("设备规格"), QStringLiteral("  ")) << list("A1 A3 B1 X'1 X2");
