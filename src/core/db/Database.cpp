@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "app/SafeFileTarget.h"
 #include "db/Schema.h"
 
 #include <QAtomicInt>
@@ -36,6 +37,7 @@ bool Database::openConnection(const QString& filePath) {
         return false;
     }
     m_filePath = QFileInfo(filePath).absoluteFilePath();
+    m_protectedKey = SafeFileTarget::databaseOpened(m_filePath);
     for (const QString& statement : m_dialect.connectionSetup()) {
         if (!run(statement).isActive()) {
             close();
@@ -73,6 +75,10 @@ void Database::close() {
                 db.close();
         }
         QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    if (!m_protectedKey.isEmpty()) {
+        SafeFileTarget::databaseClosed(m_protectedKey);
+        m_protectedKey.clear();
     }
     m_transactionDepth = 0;
     m_rollbackOnly = false;

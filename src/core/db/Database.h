@@ -55,6 +55,8 @@ private:
 
     QString m_connectionName;
     QString m_filePath;
+    // The key under which the open file is protected from the program's own file writers.
+    QString m_protectedKey;
     SqlDialect m_dialect{SqlDialect::Engine::Sqlite};
     QString m_lastError;
     int m_transactionDepth = 0;
