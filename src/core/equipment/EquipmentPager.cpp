@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "equipment/EquipmentStore.h"
 
 #include <QSqlQuery>
 
@@ -49,10 +50,7 @@ const QStringList& EquipmentPager::columns() {
 }
 
 const QStringList& EquipmentPager::numericColumns() {
-    static const QStringList names{QStringLiteral("F_OriginValue"), QStringLiteral("F_amount"),
-                                   QStringLiteral("F_price"),       QStringLiteral("F_totalprice"),
-                                   QStringLiteral("F_otherPrice"),  QStringLiteral("F_SZ1"),
-                                   QStringLiteral("F_SZ2"),         QStringLiteral("F_SZ3")};
+    static const QStringList names = EquipmentStore::columns().numericColumns();
     return names;
 }
 

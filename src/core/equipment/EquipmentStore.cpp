@@ -1,117 +1,20 @@
 #include "equipment/EquipmentStore.h"
 
 #include "app/DataServices.h"
-#include "app/DateText.h"
 #include "app/Messages.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 
 #include <QSqlQuery>
 
-namespace {
+EquipmentStore::EquipmentStore(DataServices& services) : m_services(services), m_table(services, columns()) {}
 
-// The columns an item is read and written with, in the order of values() and fromQuery().
-const QStringList& columns() {
-    static const QStringList list = {
-        QStringLiteral("F_code"),        QStringLiteral("F_name"),      QStringLiteral("F_jscode"),
-        QStringLiteral("F_type"),        QStringLiteral("F_spec"),      QStringLiteral("F_factory"),
-        QStringLiteral("F_buildCode"),   QStringLiteral("F_buildDate"), QStringLiteral("F_buyDate"),
-        QStringLiteral("F_amount"),      QStringLiteral("F_price"),     QStringLiteral("F_unit"),
-        QStringLiteral("F_OriginValue"), QStringLiteral("F_beginDate"), QStringLiteral("F_Address"),
-        QStringLiteral("F_useDept"),     QStringLiteral("F_useStatus"), QStringLiteral("F_memo1"),
-        QStringLiteral("F_useEmp"),      QStringLiteral("F_OperEmp"),   QStringLiteral("F_memo2"),
-        QStringLiteral("F_editDate"),    QStringLiteral("F_useFlag"),   QStringLiteral("F_otherPrice"),
-        QStringLiteral("F_totalprice"),  QStringLiteral("F_ZF1"),       QStringLiteral("F_ZF2"),
-        QStringLiteral("F_ZF3"),         QStringLiteral("F_ZF4"),       QStringLiteral("F_ZF5"),
-        QStringLiteral("F_SZ1"),         QStringLiteral("F_SZ2"),       QStringLiteral("F_SZ3"),
-        QStringLiteral("F_RQ1"),         QStringLiteral("F_RQ2"),       QStringLiteral("F_RQ3"),
-    };
+const TableColumns& EquipmentStore::columns() {
+    static const TableColumns list(QStringLiteral("SETs"),
+                                   {QStringLiteral("F_ZF1"), QStringLiteral("F_ZF2"), QStringLiteral("F_ZF3"),
+                                    QStringLiteral("F_ZF4"), QStringLiteral("F_ZF5")});
     return list;
 }
-
-QVariantList values(const EquipmentRecord& r) {
-    QVariantList v = {r.code,
-                      r.name,
-                      r.jsCode,
-                      r.type,
-                      r.spec,
-                      r.factory,
-                      r.buildCode,
-                      DateText::toStorage(r.buildDate),
-                      DateText::toStorage(r.buyDate),
-                      r.amount,
-                      r.price,
-                      r.unit,
-                      r.originValue,
-                      DateText::toStorage(r.beginDate),
-                      r.address,
-                      r.useDept,
-                      r.useStatus,
-                      r.memo1,
-                      r.useEmp,
-                      r.operEmp,
-                      r.memo2,
-                      DateText::toStorage(r.editDate),
-                      r.useFlag ? 1 : 0,
-                      r.otherPrice,
-                      r.totalPrice};
-    for (const QString& text : r.zf)
-        v.append(text);
-    for (double number : r.sz)
-        v.append(number);
-    for (const QDate& date : r.rq)
-        v.append(DateText::toStorage(date));
-    return v;
-}
-
-QDate dateOf(const QVariant& value) {
-    return DateText::isEmptyDate(value) ? QDate() : DateText::fromStorage(value);
-}
-
-// Reads a row selected as F_ID, F_mainID, then columns().
-EquipmentRecord fromQuery(const QSqlQuery& q) {
-    EquipmentRecord r;
-    int i = 0;
-    const auto next = [&] { return q.value(i++); };
-    r.id = next().toLongLong();
-    r.mainId = next().toLongLong();
-    r.code = next().toString();
-    r.name = next().toString();
-    r.jsCode = next().toString();
-    r.type = next().toString();
-    r.spec = next().toString();
-    r.factory = next().toString();
-    r.buildCode = next().toString();
-    r.buildDate = dateOf(next());
-    r.buyDate = dateOf(next());
-    r.amount = next().toDouble();
-    r.price = next().toDouble();
-    r.unit = next().toString();
-    r.originValue = next().toDouble();
-    r.beginDate = dateOf(next());
-    r.address = next().toString();
-    r.useDept = next().toString();
-    r.useStatus = next().toString();
-    r.memo1 = next().toString();
-    r.useEmp = next().toString();
-    r.operEmp = next().toString();
-    r.memo2 = next().toString();
-    r.editDate = dateOf(next());
-    r.useFlag = next().toInt() != 0;
-    r.otherPrice = next().toDouble();
-    r.totalPrice = next().toDouble();
-    for (QString& text : r.zf)
-        text = next().toString();
-    for (double& number : r.sz)
-        number = next().toDouble();
-    for (QDate& date : r.rq)
-        date = dateOf(next());
-    return r;
-}
-
-} // namespace
-
-EquipmentStore::EquipmentStore(DataServices& services) : m_services(services) {}
 
 QString EquipmentStore::saveFailedText() {
     return QStringLiteral("保存失败，请检测数据库连接！");
@@ -126,28 +29,23 @@ QString EquipmentStore::deleteQuestion(const QString& name) {
            QStringLiteral("”的相关资料吗？");
 }
 
-std::optional<EquipmentRecord> EquipmentStore::load(qint64 id) {
-    QSqlQuery q;
-    const QString sql = QStringLiteral("select F_ID, F_mainID, %1 from SETs where F_ID = ?")
-                            .arg(columns().join(QStringLiteral(", ")));
-    if (!m_services.openQuery(q, sql, {id}) || !q.next())
-        return std::nullopt;
-    return fromQuery(q);
+std::optional<TableRecord> EquipmentStore::load(qint64 id) {
+    return m_table.load(id);
 }
 
-EquipmentStore::Problem EquipmentStore::check(const EquipmentRecord& record) {
+EquipmentStore::Problem EquipmentStore::check(const TableRecord& record) {
     Messages& messages = m_services.messages();
-    if (record.name.trimmed().isEmpty()) {
+    if (record.text(QStringLiteral("F_name")).trimmed().isEmpty()) {
         messages.inform(QStringLiteral("当前设备名称不能为空！"));
         return Problem::NoName;
     }
-    if (record.code.trimmed().isEmpty()) {
+    if (record.text(QStringLiteral("F_code")).trimmed().isEmpty()) {
         messages.inform(QStringLiteral("当前设备编号不能为空！"));
         return Problem::NoCode;
     }
     QSqlQuery q = m_services.database().run(
         QStringLiteral("select F_ID from SETs where F_code = ? and F_ID <> ? limit 1"),
-        {record.code.trimmed(), record.id});
+        {record.text(QStringLiteral("F_code")).trimmed(), record.id});
     if (!q.isActive()) {
         messages.error(saveFailedText());
         return Problem::Failed;
@@ -159,52 +57,20 @@ EquipmentStore::Problem EquipmentStore::check(const EquipmentRecord& record) {
     return Problem::None;
 }
 
-bool EquipmentStore::save(EquipmentRecord& record) {
-    Transaction transaction(m_services.database());
-    EquipmentRecord written = record;
-    const bool saved = transaction.isActive() && (written.id == 0 ? insert(written) : update(written)) &&
-                       transaction.commit();
-    if (!saved) {
-        transaction.rollback();
-        m_services.messages().error(saveFailedText());
+bool EquipmentStore::save(TableRecord& record) {
+    const QString link = QStringLiteral("F_mainID");
+    TableRecord written = record;
+    // An item keeps the link key its accessories, documents and events refer to; a new item's link key
+    // is the key its row really received, never a guess at the next key.
+    written.set(link, written.id == 0 ? 0 : written.integer(link) > 0 ? written.integer(link) : written.id);
+    if (!m_table.save(written, saveFailedText(), [this, &link](TableRecord& inserted) {
+            inserted.set(link, inserted.id);
+            return m_services.database().execute(
+                QStringLiteral("update SETs set F_mainID = ? where F_ID = ?"), {inserted.id, inserted.id});
+        }))
         return false;
-    }
     record = written;
     return true;
-}
-
-bool EquipmentStore::insert(EquipmentRecord& record) {
-    Database& db = m_services.database();
-    QStringList marks;
-    for (qsizetype i = 0; i <= columns().size(); ++i)
-        marks << QStringLiteral("?");
-    QVariantList params = {0};
-    params += values(record);
-    const QString sql = QStringLiteral("insert into SETs(F_mainID, %1) values(%2)")
-                            .arg(columns().join(QStringLiteral(", ")), marks.join(QLatin1Char(',')));
-    if (!db.execute(sql, params))
-        return false;
-    // The link key is the key the row really received, never a guess at the next key.
-    const qint64 key = db.lastInsertId();
-    if (key <= 0 || !db.execute(QStringLiteral("update SETs set F_mainID = ? where F_ID = ?"), {key, key}))
-        return false;
-    record.id = key;
-    record.mainId = key;
-    return true;
-}
-
-bool EquipmentStore::update(const EquipmentRecord& record) {
-    QStringList assignments = {QStringLiteral("F_mainID = ?")};
-    for (const QString& column : columns())
-        assignments << column + QStringLiteral(" = ?");
-    // An item keeps the link key its accessories, documents and events refer to.
-    QVariantList params = {record.mainId > 0 ? record.mainId : record.id};
-    params += values(record);
-    params << record.id;
-    QSqlQuery q = m_services.database().run(
-        QStringLiteral("update SETs set %1 where F_ID = ?").arg(assignments.join(QStringLiteral(", "))),
-        params);
-    return q.isActive() && q.numRowsAffected() == 1;
 }
 
 EquipmentStore::Outcome EquipmentStore::deleteItem(qint64 id) {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "equipment/EquipmentRecord.h"
+#include "db/RecordTable.h"
+#include "db/TableColumns.h"
+#include "db/TableRecord.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +21,9 @@ class EquipmentStore {
 public:
     explicit EquipmentStore(DataServices& services);
 
+    // The columns of SETs an item is read and written with; the custom text fields are kept as typed.
+    static const TableColumns& columns();
+
     // The drop-down lists of the edit form.
     enum class Choice { Unit, UseStatus, UseEmp, OperEmp };
     // What a check before saving found.
@@ -29,16 +34,16 @@ public:
 
     // The item with that F_ID; nothing when there is none or the statement failed (then the error
     // is shown).
-    std::optional<EquipmentRecord> load(qint64 id);
+    std::optional<TableRecord> load(qint64 id);
 
     // Refuses a record without name or code, or whose code another item already has (the record's
     // own id, 0 for a new item, is not "another"). Shows the refusal and says which it was.
-    Problem check(const EquipmentRecord& record);
+    Problem check(const TableRecord& record);
 
-    // Inserts a record whose id is 0 (setting id and mainId to the key the row received) or updates
+    // Inserts a record whose id is 0 (setting id and F_mainID to the key the row received) or updates
     // the row with the record's id, in one transaction. A failure rolls back and shows
     // saveFailedText().
-    bool save(EquipmentRecord& record);
+    bool save(TableRecord& record);
 
     // Asks whether to delete the item, then deletes its accessories, documents and pictures and the
     // item in one transaction; its events stay. A failure rolls back and shows deleteFailedText().
@@ -61,8 +66,6 @@ public:
     static QString deleteQuestion(const QString& name);
 
 private:
-    bool insert(EquipmentRecord& record);
-    bool update(const EquipmentRecord& record);
-
     DataServices& m_services;
+    RecordTable m_table;
 };

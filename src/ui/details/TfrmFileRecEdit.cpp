@@ -85,7 +85,14 @@ TfrmFileRecEdit::TfrmFileRecEdit(DataModule& dataModule, RecordCursor* list, qin
 
     connect(m_browse, &QToolButton::clicked, this, &TfrmFileRecEdit::browse);
     connect(m_openButton, &QPushButton::clicked, this, &TfrmFileRecEdit::openDocument);
-    finishForm();
+    bind(QStringLiteral("F_FileDate"), m_date);
+    bind(QStringLiteral("F_FileType"), m_type);
+    bind(QStringLiteral("F_empName"), m_emp);
+    bind(QStringLiteral("F_FileName"), m_name);
+    bind(QStringLiteral("F_address"), m_address);
+    bind(QStringLiteral("F_memo1"), m_content);
+    bind(QStringLiteral("F_memo2"), m_memo);
+    finishDetailForm();
     resize(780, 400);
 }
 
@@ -102,27 +109,6 @@ void TfrmFileRecEdit::openDocument() {
     const QString target = m_address->text().trimmed();
     if (!target.isEmpty())
         m_open(target);
-}
-
-void TfrmFileRecEdit::showRecord(const DetailRecord& r) {
-    const QDate date = r.date(QStringLiteral("F_FileDate"));
-    m_date->setDate(date.isValid() ? date : data().clock().today());
-    m_type->setEditText(r.text(QStringLiteral("F_FileType")));
-    m_emp->setEditText(r.text(QStringLiteral("F_empName")));
-    m_name->setText(r.text(QStringLiteral("F_FileName")));
-    m_address->setText(r.text(QStringLiteral("F_address")));
-    m_content->setPlainText(r.text(QStringLiteral("F_memo1")));
-    m_memo->setPlainText(r.text(QStringLiteral("F_memo2")));
-}
-
-void TfrmFileRecEdit::readBoxes(DetailRecord& r) const {
-    r.values.insert(QStringLiteral("F_FileDate"), m_date->date());
-    r.values.insert(QStringLiteral("F_FileType"), m_type->currentText());
-    r.values.insert(QStringLiteral("F_empName"), m_emp->currentText());
-    r.values.insert(QStringLiteral("F_FileName"), m_name->text());
-    r.values.insert(QStringLiteral("F_address"), m_address->text());
-    r.values.insert(QStringLiteral("F_memo1"), m_content->toPlainText());
-    r.values.insert(QStringLiteral("F_memo2"), m_memo->toPlainText());
 }
 
 QWidget* TfrmFileRecEdit::firstBox() const {

@@ -43,8 +43,6 @@ public:
     QPushButton* openButton() const { return m_openButton; }
 
 protected:
-    void showRecord(const DetailRecord& record) override;
-    void readBoxes(DetailRecord& record) const override;
     QWidget* firstBox() const override;
     QWidget* requiredBox() const override;
 

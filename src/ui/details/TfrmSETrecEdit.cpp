@@ -57,7 +57,16 @@ TfrmSETrecEdit::TfrmSETrecEdit(DataModule& dataModule, RecordCursor* list, qint6
     connect(m_partButton, &QToolButton::clicked, this, &TfrmSETrecEdit::pickPart);
     connect(m_price, &NumberEdit::valueChanged, this, &TfrmSETrecEdit::recomputeTotal);
     connect(m_amount, &NumberEdit::valueChanged, this, &TfrmSETrecEdit::recomputeTotal);
-    finishForm();
+    bind(QStringLiteral("F_code"), m_code);
+    bind(QStringLiteral("F_name"), m_name);
+    bind(QStringLiteral("F_spec"), m_spec);
+    bind(QStringLiteral("F_unit"), m_unit);
+    bind(QStringLiteral("F_address"), m_address);
+    bind(QStringLiteral("F_price"), m_price);
+    bind(QStringLiteral("F_amount"), m_amount);
+    bind(QStringLiteral("F_totalprice"), m_totalPrice);
+    bind(QStringLiteral("F_memo1"), m_memo);
+    finishDetailForm();
     resize(760, 330);
 }
 
@@ -90,30 +99,6 @@ void TfrmSETrecEdit::applySettings() {
     m_amount->setDisplayFormat(session.formatA());
     m_totalPrice->setDisplayFormat(session.formatB());
     m_price->setDisplayFormat(session.formatC());
-}
-
-void TfrmSETrecEdit::showRecord(const DetailRecord& r) {
-    m_code->setText(r.text(QStringLiteral("F_code")));
-    m_name->setText(r.text(QStringLiteral("F_name")));
-    m_spec->setText(r.text(QStringLiteral("F_spec")));
-    m_unit->setEditText(r.text(QStringLiteral("F_unit")));
-    m_address->setText(r.text(QStringLiteral("F_address")));
-    m_price->setValue(r.number(QStringLiteral("F_price")));
-    m_amount->setValue(r.number(QStringLiteral("F_amount")));
-    m_totalPrice->setValue(r.number(QStringLiteral("F_totalprice")));
-    m_memo->setPlainText(r.text(QStringLiteral("F_memo1")));
-}
-
-void TfrmSETrecEdit::readBoxes(DetailRecord& r) const {
-    r.values.insert(QStringLiteral("F_code"), m_code->text());
-    r.values.insert(QStringLiteral("F_name"), m_name->text());
-    r.values.insert(QStringLiteral("F_spec"), m_spec->text());
-    r.values.insert(QStringLiteral("F_unit"), m_unit->currentText());
-    r.values.insert(QStringLiteral("F_address"), m_address->text());
-    r.values.insert(QStringLiteral("F_price"), m_price->value());
-    r.values.insert(QStringLiteral("F_amount"), m_amount->value());
-    r.values.insert(QStringLiteral("F_totalprice"), m_totalPrice->value());
-    r.values.insert(QStringLiteral("F_memo1"), m_memo->toPlainText());
 }
 
 QWidget* TfrmSETrecEdit::firstBox() const {

@@ -40,8 +40,6 @@ public:
     QToolButton* partButton() const { return m_partButton; }
 
 protected:
-    void showRecord(const DetailRecord& record) override;
-    void readBoxes(DetailRecord& record) const override;
     QWidget* firstBox() const override;
     void applySettings() override;
 

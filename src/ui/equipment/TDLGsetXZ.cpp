@@ -79,7 +79,7 @@ TDLGsetXZ::TDLGsetXZ(DataModule& dataModule, QWidget* parent)
     m_chooseTreePath = [this](int mode, const QString& current) {
         return TreeCodeWindow::choose(m_data, mode, current, this);
     };
-    m_openEditor = [](TfrmSETedit& form) { form.showEdit(TfrmSETedit::New); };
+    m_openEditor = [](TfrmSETedit& form) { form.showForm(EditMode::Add); };
 }
 
 QString TDLGsetXZ::chooseEquipment(const QString& code) {

@@ -2,23 +2,16 @@
 
 #include "app/DataModule.h"
 #include "common/CheckedDateEdit.h"
-#include "common/EditDialogKeys.h"
 #include "common/FilledComboBox.h"
-#include "common/FormPlacement.h"
-#include "common/ImeName.h"
 #include "common/NumberEdit.h"
-#include "common/RecordNavigator.h"
-#include "db/RecordCursor.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,10 +55,6 @@ QWidget* joined(QWidget* box, QWidget* beside, QWidget* parent, int boxStretch =
     return cell;
 }
 
-QString trimmedText(const QLineEdit* box) {
-    return box->text().trimmed();
-}
-
 // Lays out label / field pairs in two columns.
 class FieldGrid {
 public:
@@ -100,12 +89,13 @@ private:
 } // namespace
 
 TfrmSETedit::TfrmSETedit(DataModule& dataModule, RecordCursor* list, TreeChooser chooseCode, QWidget* parent)
-    : QDialog(parent), m_data(dataModule), m_store(dataModule.services()), m_list(list),
-      m_chooseCode(std::move(chooseCode)) {
-    setWindowTitle(QStringLiteral("设备档案编辑"));
+    : RecordEditForm(dataModule, list,
+                     {QStringLiteral("设备档案编辑"), QStringLiteral("设备档案 - 新增"),
+                      QStringLiteral("设备档案 - 修改")},
+                     parent),
+      m_store(dataModule.services()), m_chooseCode(std::move(chooseCode)) {
     buildForm();
-    new EditDialogKeys(
-        this, [this] { save(); }, [this] { cancel(); });
+    bindBoxes();
 }
 
 void TfrmSETedit::buildForm() {
@@ -193,33 +183,11 @@ void TfrmSETedit::buildForm() {
     m_tabs->addTab(m_memo2, QStringLiteral(" 派工要求 "));
     m_tabs->addTab(buildCustomPage(), QStringLiteral("自定义项目"));
 
-    m_continuous = new QCheckBox(QStringLiteral("连续新增"), this);
-    m_continuous->setChecked(true);
-    m_navigator = new RecordNavigator(this);
-    m_ok = new QPushButton(QStringLiteral("确定"), this);
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_ok->setMinimumWidth(88);
-    m_cancel->setMinimumWidth(88);
-
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Sunken);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_continuous);
-    buttons->addSpacing(12);
-    buttons->addWidget(m_navigator);
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 12);
-    layout->setSpacing(10);
-    layout->addWidget(fields);
-    layout->addWidget(m_tabs, 1);
-    layout->addWidget(rule);
-    layout->addLayout(buttons);
+    auto* content = new QVBoxLayout;
+    content->setSpacing(10);
+    content->addWidget(fields);
+    content->addWidget(m_tabs, 1);
+    finishForm(content);
 
     for (NumberEdit* money : {m_originValue, m_otherPrice, m_totalPrice, m_price})
         money->setDisplayFormat(designedMoneyFormat);
@@ -230,12 +198,6 @@ void TfrmSETedit::buildForm() {
     connect(m_price, &NumberEdit::valueChanged, this, &TfrmSETedit::recomputeOriginValue);
     connect(m_originValue, &NumberEdit::valueChanged, this, &TfrmSETedit::recomputeTotal);
     connect(m_otherPrice, &NumberEdit::valueChanged, this, &TfrmSETedit::recomputeTotal);
-    connect(m_navigator, &RecordNavigator::firstRequested, this, &TfrmSETedit::first);
-    connect(m_navigator, &RecordNavigator::priorRequested, this, &TfrmSETedit::prior);
-    connect(m_navigator, &RecordNavigator::nextRequested, this, &TfrmSETedit::next);
-    connect(m_navigator, &RecordNavigator::lastRequested, this, &TfrmSETedit::last);
-    connect(m_ok, &QPushButton::clicked, this, &TfrmSETedit::save);
-    connect(m_cancel, &QPushButton::clicked, this, &TfrmSETedit::cancel);
 }
 
 QWidget* TfrmSETedit::buildCustomPage() {
@@ -262,158 +224,74 @@ QWidget* TfrmSETedit::buildCustomPage() {
     return page;
 }
 
-void TfrmSETedit::setOutside(bool outside) {
-    m_outside = outside;
-    if (outside) {
-        m_continuous->hide();
-        m_navigator->hide();
-        m_record = {};
-        clearBoxes(false);
-    }
-}
-
-void TfrmSETedit::showEdit(int mode) {
-    prepare(mode);
-    FormPlacement::place(this, FormPlacement::OverParent);
-    exec();
-}
-
-void TfrmSETedit::prepare(int mode) {
-    m_mode = mode;
-    setWindowTitle(mode == Edit ? QStringLiteral("设备档案 - 修改") : QStringLiteral("设备档案 - 新增"));
-    applySettings();
-    if (mode == New || !m_list || m_list->currentRow() < 0) {
-        m_record = {};
-        clearBoxes(false);
-    } else {
-        loadCurrentRow();
-        if (mode == Copy) {
-            m_record.id = 0;
-            m_record.mainId = 0;
-        }
-    }
-    m_continuous->setVisible(mode != Edit && !m_outside);
-    m_navigator->setVisible(mode == Edit && !m_outside && m_list);
-    updateNavigator();
-    m_tabs->setCurrentIndex(0);
-    m_code->setFocus();
+void TfrmSETedit::bindBoxes() {
+    const std::pair<const char16_t*, QWidget*> boxes[] = {
+        {u"F_code", m_code},
+        {u"F_name", m_name},
+        {u"F_jscode", m_jsCode},
+        {u"F_type", m_type},
+        {u"F_spec", m_spec},
+        {u"F_factory", m_factory},
+        {u"F_buildCode", m_buildCode},
+        {u"F_buildDate", m_buildDate},
+        {u"F_buyDate", m_buyDate},
+        {u"F_amount", m_amount},
+        {u"F_price", m_price},
+        {u"F_unit", m_unit},
+        {u"F_OriginValue", m_originValue},
+        {u"F_otherPrice", m_otherPrice},
+        {u"F_totalprice", m_totalPrice},
+        {u"F_beginDate", m_beginDate},
+        {u"F_Address", m_address},
+        {u"F_useDept", m_useDept},
+        {u"F_useStatus", m_useStatus},
+        {u"F_memo1", m_memo1},
+        {u"F_useEmp", m_useEmp},
+        {u"F_OperEmp", m_operEmp},
+        {u"F_editDate", m_editDate},
+        {u"F_useFlag", m_useFlag},
+        {u"F_memo2", m_memo2},
+    };
+    for (const auto& [column, box] : boxes)
+        bind(QString::fromUtf16(column), box);
+    for (int i = 0; i < 5; ++i)
+        bind(QStringLiteral("F_ZF%1").arg(i + 1), m_zf[i]);
+    for (int i = 0; i < 3; ++i)
+        bind(QStringLiteral("F_SZ%1").arg(i + 1), m_sz[i]);
+    for (int i = 0; i < 3; ++i)
+        bind(QStringLiteral("F_RQ%1").arg(i + 1), m_rq[i]);
 }
 
 void TfrmSETedit::applySettings() {
-    const Session& session = m_data.session();
-    ImeName::apply(this, session.imeName);
+    RecordEditForm::applySettings();
+    const Session& session = data().session();
     for (int i = 0; i < 11; ++i)
         m_customLabels[i]->setText(session.setting(i + 1) + QStringLiteral("："));
     m_amount->setDisplayFormat(session.formatA());
     m_price->setDisplayFormat(session.formatB());
     for (NumberEdit* money : {m_originValue, m_otherPrice, m_totalPrice})
         money->setDisplayFormat(session.formatC());
+    m_tabs->setCurrentIndex(0);
 }
 
-void TfrmSETedit::loadCurrentRow() {
-    const qint64 id = m_list->idAt(m_list->currentRow());
-    if (const std::optional<EquipmentRecord> record = m_store.load(id)) {
-        m_record = *record;
-        showRecord(m_record);
-        return;
-    }
-    // An item that could not be read is still the one being edited: saving it fails rather than
-    // adding a new item.
-    m_record = {};
-    m_record.id = m_mode == Edit ? id : 0;
-    clearBoxes(false);
+std::optional<TableRecord> TfrmSETedit::loadRecord(qint64 id) {
+    return m_store.load(id);
 }
 
-void TfrmSETedit::showRecord(const EquipmentRecord& r) {
-    const QDate today = m_data.clock().today();
-    m_showing = true;
-    m_code->setText(r.code);
-    m_name->setText(r.name);
-    m_jsCode->setText(r.jsCode);
-    m_type->setText(r.type);
-    m_spec->setText(r.spec);
-    m_factory->setText(r.factory);
-    m_buildCode->setText(r.buildCode);
-    m_buildDate->setValue(r.buildDate, today);
-    m_buyDate->setValue(r.buyDate, today);
-    m_amount->setValue(r.amount);
-    m_price->setValue(r.price);
-    m_unit->setEditText(r.unit);
-    m_originValue->setValue(r.originValue);
-    m_otherPrice->setValue(r.otherPrice);
-    m_totalPrice->setValue(r.totalPrice);
-    m_beginDate->setDate(r.beginDate.isValid() ? r.beginDate : today);
-    m_address->setText(r.address);
-    m_useDept->setText(r.useDept);
-    m_useStatus->setEditText(r.useStatus);
-    m_memo1->setPlainText(r.memo1);
-    m_useEmp->setEditText(r.useEmp);
-    m_operEmp->setEditText(r.operEmp);
-    m_editDate->setDate(r.editDate.isValid() ? r.editDate : today);
-    m_useFlag->setChecked(r.useFlag);
-    m_memo2->setPlainText(r.memo2);
-    for (int i = 0; i < 5; ++i)
-        m_zf[i]->setText(r.zf[i]);
-    for (int i = 0; i < 3; ++i)
-        m_sz[i]->setValue(r.sz[i]);
-    for (int i = 0; i < 3; ++i)
-        m_rq[i]->setValue(r.rq[i], today);
-    m_showing = false;
+TableRecord TfrmSETedit::blankRecord(bool next) const {
+    TableRecord record = EquipmentStore::columns().blank();
+    if (next)
+        record.set(QStringLiteral("F_type"), m_type->text());
+    const QDate today = data().clock().today();
+    record.set(QStringLiteral("F_beginDate"), today);
+    record.set(QStringLiteral("F_editDate"), today);
+    return record;
 }
 
-void TfrmSETedit::clearBoxes(bool keepType) {
-    EquipmentRecord empty;
-    if (keepType)
-        empty.type = m_type->text();
-    empty.beginDate = m_data.clock().today();
-    empty.editDate = empty.beginDate;
-    showRecord(empty);
-}
-
-EquipmentRecord TfrmSETedit::boxesRecord() const {
-    EquipmentRecord r;
-    r.id = m_record.id;
-    r.mainId = m_record.mainId;
-    r.code = trimmedText(m_code);
-    r.name = trimmedText(m_name);
-    r.jsCode = trimmedText(m_jsCode);
-    r.type = trimmedText(m_type);
-    r.spec = trimmedText(m_spec);
-    r.factory = trimmedText(m_factory);
-    r.buildCode = trimmedText(m_buildCode);
-    r.buildDate = m_buildDate->value();
-    r.buyDate = m_buyDate->value();
-    r.amount = m_amount->value();
-    r.price = m_price->value();
-    r.unit = m_unit->currentText().trimmed();
-    r.originValue = m_originValue->value();
-    r.otherPrice = m_otherPrice->value();
-    r.totalPrice = m_totalPrice->value();
-    r.beginDate = m_beginDate->date();
-    r.address = trimmedText(m_address);
-    r.useDept = trimmedText(m_useDept);
-    r.useStatus = m_useStatus->currentText().trimmed();
-    r.memo1 = m_memo1->toPlainText().trimmed();
-    r.useEmp = m_useEmp->currentText().trimmed();
-    r.operEmp = m_operEmp->currentText().trimmed();
-    r.memo2 = m_memo2->toPlainText().trimmed();
-    r.editDate = m_editDate->date();
-    r.useFlag = m_useFlag->isChecked();
-    // The custom text fields are kept exactly as typed.
-    for (int i = 0; i < 5; ++i)
-        r.zf[i] = m_zf[i]->text();
-    for (int i = 0; i < 3; ++i)
-        r.sz[i] = m_sz[i]->value();
-    for (int i = 0; i < 3; ++i)
-        r.rq[i] = m_rq[i]->value();
-    return r;
-}
-
-bool TfrmSETedit::save() {
-    EquipmentRecord record = boxesRecord();
+bool TfrmSETedit::checkRecord(const TableRecord& record) {
     switch (m_store.check(record)) {
     case EquipmentStore::Problem::None:
-        break;
+        return true;
     case EquipmentStore::Problem::NoName:
         m_name->setFocus();
         return false;
@@ -422,62 +300,17 @@ bool TfrmSETedit::save() {
         m_code->setFocus();
         return false;
     case EquipmentStore::Problem::Failed:
-        return false;
+        break;
     }
-    if (!m_store.save(record))
-        return false;
-    m_record = record;
-    if (!m_outside && m_list)
-        m_list->reloadAndLocate(record.id);
-    if (m_outside || m_mode == Edit || !m_continuous->isChecked()) {
-        accept();
-        return true;
-    }
-    m_mode = New;
-    m_record = {};
-    clearBoxes(true);
-    setWindowTitle(QStringLiteral("设备档案 - 新增"));
-    m_code->setFocus();
-    return true;
+    return false;
 }
 
-void TfrmSETedit::cancel() {
-    reject();
+bool TfrmSETedit::saveRecord(TableRecord& record) {
+    return m_store.save(record);
 }
 
-void TfrmSETedit::first() {
-    moveTo(0);
-}
-
-void TfrmSETedit::prior() {
-    if (m_list)
-        moveTo(m_list->currentRow() - 1);
-}
-
-void TfrmSETedit::next() {
-    if (m_list)
-        moveTo(m_list->currentRow() + 1);
-}
-
-void TfrmSETedit::last() {
-    if (m_list)
-        moveTo(m_list->count() - 1);
-}
-
-void TfrmSETedit::moveTo(int row) {
-    if (m_mode != Edit || m_outside || !m_list || m_list->count() == 0)
-        return;
-    row = std::clamp(row, 0, m_list->count() - 1);
-    if (row == m_list->currentRow())
-        return;
-    m_list->moveTo(row);
-    loadCurrentRow();
-    updateNavigator();
-}
-
-void TfrmSETedit::updateNavigator() {
-    if (m_list)
-        m_navigator->setPosition(m_list->currentRow(), m_list->count());
+QWidget* TfrmSETedit::firstBox() const {
+    return m_code;
 }
 
 void TfrmSETedit::chooseInto(QLineEdit* box, int treeMode) {
@@ -489,11 +322,11 @@ void TfrmSETedit::chooseInto(QLineEdit* box, int treeMode) {
 }
 
 void TfrmSETedit::recomputeOriginValue() {
-    if (!m_showing)
+    if (!isShowing())
         m_originValue->setValue(m_amount->value() * m_price->value());
 }
 
 void TfrmSETedit::recomputeTotal() {
-    if (!m_showing)
+    if (!isShowing())
         m_totalPrice->setValue(m_originValue->value() + m_otherPrice->value());
 }

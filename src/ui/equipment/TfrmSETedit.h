@@ -1,37 +1,29 @@
 #pragma once
 
-#include "equipment/EquipmentRecord.h"
+#include "common/RecordEditForm.h"
 #include "equipment/EquipmentStore.h"
-
-#include <QDialog>
 
 #include <array>
 #include <functional>
 
 class CheckedDateEdit;
-class DataModule;
-class RecordCursor;
 class FilledComboBox;
 class NumberEdit;
-class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 class QToolButton;
-class RecordNavigator;
 
 // The equipment edit form: adds, edits and copies one equipment item. It checks the name and the
 // code, keeps the derived amounts up to date while the operator types, saves in one transaction and
 // then makes the saved item current in the equipment list it was opened over. In adding modes it can
 // stay open for the next item ("连续新增"); in editing mode its navigator moves over the list.
-class TfrmSETedit : public QDialog {
+class TfrmSETedit : public RecordEditForm {
     Q_OBJECT
 
 public:
-    enum Mode { New = 0, Edit = 1, Copy = 2 };
     // Opens the code tree (2 equipment types, 4 departments) with the box's text; returns the chosen
     // path, or empty when nothing was chosen.
     using TreeChooser = std::function<QString(int mode, const QString& current)>;
@@ -39,27 +31,6 @@ public:
     // The list may be null when the form is opened from outside the main window.
     TfrmSETedit(DataModule& dataModule, RecordCursor* list, TreeChooser chooseCode,
                 QWidget* parent = nullptr);
-
-    // Opened from an equipment picker: no continuous adding, no navigator, the list is left alone.
-    void setOutside(bool outside);
-    // Prepares the form for the mode and shows it modally.
-    void showEdit(int mode);
-    // Prepares the form for the mode: caption, captions and formats, and the boxes' starting values.
-    void prepare(int mode);
-
-    // OK: checks and saves; then closes, or empties the boxes for the next item. False when nothing
-    // was saved.
-    bool save();
-    void cancel();
-
-    void first();
-    void prior();
-    void next();
-    void last();
-
-    int mode() const { return m_mode; }
-    // The F_ID of the item being edited or last saved; 0 while a new item is not saved.
-    qint64 targetKey() const { return m_record.id; }
 
     QLineEdit* codeBox() const { return m_code; }
     QLineEdit* nameBox() const { return m_name; }
@@ -93,33 +64,28 @@ public:
     QLabel* customLabel(int i) const { return m_customLabels.at(i); }
     QToolButton* typeButton() const { return m_typeButton; }
     QToolButton* deptButton() const { return m_deptButton; }
-    QCheckBox* continuousBox() const { return m_continuous; }
-    RecordNavigator* navigator() const { return m_navigator; }
     QTabWidget* tabs() const { return m_tabs; }
+
+protected:
+    std::optional<TableRecord> loadRecord(qint64 id) override;
+    // Adding goes on with the type of the item just saved.
+    TableRecord blankRecord(bool next) const override;
+    bool checkRecord(const TableRecord& record) override;
+    bool saveRecord(TableRecord& record) override;
+    QWidget* firstBox() const override;
+    // Also shows the first page again.
+    void applySettings() override;
 
 private:
     void buildForm();
     QWidget* buildCustomPage();
-    void applySettings();
-    void showRecord(const EquipmentRecord& record);
-    void clearBoxes(bool keepType);
-    EquipmentRecord boxesRecord() const;
-    void loadCurrentRow();
-    void moveTo(int row);
-    void updateNavigator();
+    void bindBoxes();
     void chooseInto(QLineEdit* box, int treeMode);
     void recomputeOriginValue();
     void recomputeTotal();
 
-    DataModule& m_data;
     EquipmentStore m_store;
-    RecordCursor* m_list;
     TreeChooser m_chooseCode;
-
-    int m_mode = New;
-    bool m_outside = false;
-    bool m_showing = false; // boxes are being filled; derived amounts wait
-    EquipmentRecord m_record;
 
     QLineEdit* m_code = nullptr;
     QLineEdit* m_name = nullptr;
@@ -153,8 +119,4 @@ private:
     std::array<NumberEdit*, 3> m_sz{};
     std::array<CheckedDateEdit*, 3> m_rq{};
     std::array<QLabel*, 11> m_customLabels{};
-    QCheckBox* m_continuous = nullptr;
-    RecordNavigator* m_navigator = nullptr;
-    QPushButton* m_ok = nullptr;
-    QPushButton* m_cancel = nullptr;
 };

@@ -414,9 +414,9 @@ void DetailArea::add() {
         return;
     }
     if (m_tab == DetailTab::Accessories)
-        openForm<TfrmSETrecEdit>(DetailEditForm::Add);
+        openForm<TfrmSETrecEdit>(EditMode::Add);
     else if (m_tab == DetailTab::Documents)
-        openForm<TfrmFileRecEdit>(DetailEditForm::Add);
+        openForm<TfrmFileRecEdit>(EditMode::Add);
     else
         runPictureCommand(&PictureCommands::add, m_linkKey.toLongLong(), 0);
 }
@@ -428,7 +428,7 @@ void DetailArea::modify() {
         if (m_grids[m_tab]->count() == 0)
             messages.error(QStringLiteral("此表为空，没有配件信息记录需要修改！"));
         else
-            openForm<TfrmSETrecEdit>(DetailEditForm::Edit);
+            openForm<TfrmSETrecEdit>(EditMode::Edit);
         break;
     case DetailTab::Pictures:
         if (m_pictures->isEmpty())
@@ -442,16 +442,16 @@ void DetailArea::modify() {
         if (m_grids[m_tab]->count() == 0)
             messages.error(QStringLiteral("此表为空，没有文档信息记录需要修改！"));
         else
-            openForm<TfrmFileRecEdit>(DetailEditForm::Edit);
+            openForm<TfrmFileRecEdit>(EditMode::Edit);
         break;
     default:
         break;
     }
 }
 
-template <typename Form> void DetailArea::openForm(int mode) {
+template <typename Form> void DetailArea::openForm(EditMode mode) {
     Form form(m_data, m_grids[m_tab], m_linkKey.toLongLong(), itemSummary(), this);
-    form.showDetail(mode);
+    form.showForm(mode);
 }
 
 void DetailArea::runPictureCommand(bool (PictureCommands::*command)(qint64), qint64 argument,

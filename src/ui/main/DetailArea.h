@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EditMode.h"
 #include "details/DetailTab.h"
 
 #include <QVariantMap>
@@ -136,7 +137,7 @@ private:
     void runWhenOffered(Command command);
     DetailGridPage* shownGrid() const;
     // Opens the accessory or document form over the shown list, for one use.
-    template <typename Form> void openForm(int mode);
+    template <typename Form> void openForm(EditMode mode);
     // Runs a picture command; when the pictures changed, reads them again and selects that picture.
     void runPictureCommand(bool (PictureCommands::*command)(qint64), qint64 argument, qint64 selectAfter);
     // Asks the question and reads the list again after a successful delete.

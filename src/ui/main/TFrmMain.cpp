@@ -111,12 +111,12 @@ void TFrmMain::registerCommands() {
         m_navigation->loadDepartmentTree(QStringLiteral("部门机构"));
         refreshList();
     });
-    add(QStringLiteral("add"), 201, [this] { openEditForm(0); });
+    add(QStringLiteral("add"), 201, [this] { openEditForm(EditMode::Add); });
     add(QStringLiteral("edit"), 202, [this] {
         if (m_browser->count() == 0)
             m_data.messages().error(QStringLiteral("此表为空，没有客户记录需要修改！"));
         else
-            openEditForm(1);
+            openEditForm(EditMode::Edit);
     });
     add(QStringLiteral("delete"), 203, [this] { deleteCurrentItem(); });
     add(QStringLiteral("sort"), 204, [this] { sortList(); });
@@ -126,7 +126,7 @@ void TFrmMain::registerCommands() {
         if (m_browser->count() == 0)
             m_data.messages().inform(QStringLiteral("设备记录是空，不能复制！"));
         else
-            openEditForm(2);
+            openEditForm(EditMode::Copy);
     });
     add(QStringLiteral("compact"), 504, [this] { compactDatabase(); });
     add(QStringLiteral("network"), 505, [this] { chooseNetworkDatabase(); });
@@ -470,10 +470,10 @@ void TFrmMain::changeSelectedPaths(bool type) {
         m_browser->model()->refreshRows();
 }
 
-void TFrmMain::openEditForm(int mode) {
+void TFrmMain::openEditForm(EditMode mode) {
     TfrmSETedit form(
         m_data, m_browser, [this](int m, const QString& current) { return treeChooser(m, current); }, this);
-    form.showEdit(mode);
+    form.showForm(mode);
 }
 
 void TFrmMain::sortList() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandRegistry.h"
+#include "common/EditMode.h"
 #include "db/SqlStatement.h"
 
 #include <QHash>
@@ -64,7 +65,7 @@ public:
     void compactDatabase();
     void chooseNetworkDatabase();
     void changeSelectedPaths(bool type);
-    void openEditForm(int mode);
+    void openEditForm(EditMode mode);
     void sortList();
     void chooseFields();
     void saveGridLayout();

@@ -38,10 +38,10 @@ QVariantMap row(Database& db, const QString& table, qint64 id) {
     return out;
 }
 
-DetailRecord accessory(qint64 mainId) {
-    DetailRecord r;
-    r.mainId = mainId;
-    r.values = {{QStringLiteral("F_code"), QStringLiteral("PJ-01")},
+TableRecord accessory(qint64 mainId) {
+    TableRecord r;
+    r.values = {{QStringLiteral("F_mainID"), mainId},
+                {QStringLiteral("F_code"), QStringLiteral("PJ-01")},
                 {QStringLiteral("F_name"), QStringLiteral("主轴轴承")},
                 {QStringLiteral("F_spec"), QStringLiteral("6205-2RS")},
                 {QStringLiteral("F_unit"), QStringLiteral("套")},
@@ -53,10 +53,10 @@ DetailRecord accessory(qint64 mainId) {
     return r;
 }
 
-DetailRecord document(qint64 mainId) {
-    DetailRecord r;
-    r.mainId = mainId;
-    r.values = {{QStringLiteral("F_FileDate"), QDate(2024, 5, 6)},
+TableRecord document(qint64 mainId) {
+    TableRecord r;
+    r.values = {{QStringLiteral("F_mainID"), mainId},
+                {QStringLiteral("F_FileDate"), QDate(2024, 5, 6)},
                 {QStringLiteral("F_FileType"), QStringLiteral("说明书")},
                 {QStringLiteral("F_empName"), QStringLiteral("王建国")},
                 {QStringLiteral("F_FileName"), QStringLiteral("操作手册.pdf")},
@@ -80,36 +80,36 @@ void TestDetailRecordStore::savedRowReadsBackAndKeepsItsLinkKey() {
     QVERIFY(t.isValid());
     const DetailKind& kind = isDocument ? DetailKind::documents() : DetailKind::accessories();
     DetailRecordStore store(t.services, kind);
-    DetailRecord record = isDocument ? document(77) : accessory(77);
+    TableRecord record = isDocument ? document(77) : accessory(77);
     QVERIFY(store.save(record));
     QVERIFY(record.id > 0);
 
-    const std::optional<DetailRecord> loaded = store.load(record.id);
+    const std::optional<TableRecord> loaded = store.load(record.id);
     QVERIFY(loaded);
-    QCOMPARE(loaded->mainId, 77);
+    QCOMPARE(loaded->integer(QStringLiteral("F_mainID")), 77);
     QCOMPARE(loaded->values, record.values);
     if (isDocument)
-        QCOMPARE(row(t.db, kind.table, record.id).value(QStringLiteral("F_FileDate")).toString(),
+        QCOMPARE(row(t.db, kind.columns.table(), record.id).value(QStringLiteral("F_FileDate")).toString(),
                  QStringLiteral("2024-05-06"));
 
     // An edit changes the columns, never the link key.
-    DetailRecord edited = *loaded;
-    edited.mainId = 5;
+    TableRecord edited = *loaded;
+    edited.set(QStringLiteral("F_mainID"), 5);
     const QString nameColumn = isDocument ? QStringLiteral("F_FileName") : QStringLiteral("F_name");
     edited.values.insert(nameColumn, QStringLiteral("改名 'O''Hara' 100%\\"));
     QVERIFY(store.save(edited));
     QCOMPARE(edited.id, record.id);
-    const QVariantMap stored = row(t.db, kind.table, record.id);
+    const QVariantMap stored = row(t.db, kind.columns.table(), record.id);
     QCOMPARE(stored.value(QStringLiteral("F_mainID")).toLongLong(), 77);
     QCOMPARE(stored.value(nameColumn).toString(), QStringLiteral("改名 'O''Hara' 100%\\"));
-    QCOMPARE(t.db.scalar(QStringLiteral("select count(*) from %1").arg(kind.table)).toInt(), 1);
+    QCOMPARE(t.db.scalar(QStringLiteral("select count(*) from %1").arg(kind.columns.table())).toInt(), 1);
     QVERIFY(t.messages.shown().isEmpty());
 }
 
 void TestDetailRecordStore::eachKindTrimsItsOwnTexts() {
     TestDatabase t;
     DetailRecordStore accessories(t.services, DetailKind::accessories());
-    DetailRecord a = accessory(1);
+    TableRecord a = accessory(1);
     for (const QString& column :
          {QStringLiteral("F_code"), QStringLiteral("F_name"), QStringLiteral("F_spec"),
           QStringLiteral("F_unit"), QStringLiteral("F_address"), QStringLiteral("F_memo1")})
@@ -121,7 +121,7 @@ void TestDetailRecordStore::eachKindTrimsItsOwnTexts() {
     QCOMPARE(stored.value(QStringLiteral("F_memo1")).toString(), QStringLiteral("  备用 "));
 
     DetailRecordStore documents(t.services, DetailKind::documents());
-    DetailRecord d = document(1);
+    TableRecord d = document(1);
     for (const QString& column : {QStringLiteral("F_FileType"), QStringLiteral("F_FileName"),
                                   QStringLiteral("F_memo1"), QStringLiteral("F_memo2")})
         d.values.insert(column, QStringLiteral(" \n") + d.text(column) + QStringLiteral("  "));
@@ -146,7 +146,7 @@ void TestDetailRecordStore::documentNameIsRequired() {
     QFETCH(bool, accepted);
     TestDatabase t;
     DetailRecordStore documents(t.services, DetailKind::documents());
-    DetailRecord d = document(1);
+    TableRecord d = document(1);
     d.values.insert(QStringLiteral("F_FileName"), name);
     QCOMPARE(documents.check(d), accepted);
     QCOMPARE(t.messages.texts(),
@@ -156,7 +156,7 @@ void TestDetailRecordStore::documentNameIsRequired() {
 
     // Accessories have nothing required: an all-empty row is accepted.
     DetailRecordStore accessories(t.services, DetailKind::accessories());
-    DetailRecord empty = accessories.blank(1);
+    TableRecord empty = accessories.blank(1);
     QVERIFY(accessories.check(empty));
     QVERIFY(accessories.save(empty));
 }
@@ -164,14 +164,14 @@ void TestDetailRecordStore::documentNameIsRequired() {
 void TestDetailRecordStore::failedSavesLeaveNothing() {
     TestDatabase t;
     DetailRecordStore store(t.services, DetailKind::accessories());
-    DetailRecord gone = accessory(1);
+    TableRecord gone = accessory(1);
     gone.id = 999;
     QVERIFY(!store.save(gone));
     QCOMPARE(t.messages.lastText(), QStringLiteral("保存失败，请检测数据库连接！"));
     QCOMPARE(t.messages.shown().last().kind, Messages::Error);
 
     QVERIFY(t.db.execute(QStringLiteral("alter table t_SetREC drop column F_memo1")));
-    DetailRecord fresh = accessory(1);
+    TableRecord fresh = accessory(1);
     QVERIFY(!store.save(fresh));
     QCOMPARE(fresh.id, 0);
     QCOMPARE(t.db.scalar(QStringLiteral("select count(*) from t_SetREC")).toInt(), 0);
@@ -185,7 +185,7 @@ void TestDetailRecordStore::noDateLoadsAsUnset() {
     QCOMPARE(store.blank(3).date(QStringLiteral("F_FileDate")), QDate(2025, 3, 4));
     QVERIFY(t.db.execute(QStringLiteral("insert into t_fileREC(F_mainID, F_FileDate, F_FileName) values(3, "
                                         "'1900-08-14', 'x')")));
-    const std::optional<DetailRecord> loaded = store.load(t.db.lastInsertId());
+    const std::optional<TableRecord> loaded = store.load(t.db.lastInsertId());
     QVERIFY(loaded);
     QVERIFY(!loaded->date(QStringLiteral("F_FileDate")).isValid());
 }

@@ -29,16 +29,16 @@ private Q_SLOTS:
 
 namespace {
 
-EquipmentRecord item(const QString& code, const QString& name = QStringLiteral("设备")) {
-    EquipmentRecord r;
-    r.code = code;
-    r.name = name;
-    r.beginDate = QDate(2024, 1, 2);
-    r.editDate = QDate(2024, 1, 3);
+TableRecord item(const QString& code, const QString& name = QStringLiteral("设备")) {
+    TableRecord r = EquipmentStore::columns().blank();
+    r.set(QStringLiteral("F_code"), code);
+    r.set(QStringLiteral("F_name"), name);
+    r.set(QStringLiteral("F_beginDate"), QDate(2024, 1, 2));
+    r.set(QStringLiteral("F_editDate"), QDate(2024, 1, 3));
     return r;
 }
 
-qint64 saved(EquipmentStore& store, EquipmentRecord r) {
+qint64 saved(EquipmentStore& store, TableRecord r) {
     return store.save(r) ? r.id : 0;
 }
 
@@ -80,50 +80,48 @@ void TestEquipmentStore::savedItemReadsBackWithEveryColumn() {
     TestDatabase t;
     QVERIFY(t.isValid());
     EquipmentStore store(t.services);
-    EquipmentRecord r = item(QStringLiteral("A'1%\\"), QStringLiteral("数控车床"));
-    r.jsCode = QStringLiteral("JS-9");
-    r.type = QStringLiteral("\\\\机床\\车床");
-    r.spec = QStringLiteral("CK6140");
-    r.factory = QStringLiteral("沈阳机床厂");
-    r.buildCode = QStringLiteral("B-77");
-    r.buildDate = QDate(2019, 5, 6);
-    r.amount = 3;
-    r.price = 2.5;
-    r.unit = QStringLiteral("台");
-    r.originValue = 7.5;
-    r.otherPrice = 1;
-    r.totalPrice = 8.5;
-    r.address = QStringLiteral("一车间");
-    r.useDept = QStringLiteral("\\\\生产部\\一车间");
-    r.useStatus = QStringLiteral("正常使用");
-    r.memo1 = QStringLiteral("验收合格\n已投入使用");
-    r.useEmp = QStringLiteral("张三");
-    r.operEmp = QStringLiteral("李四");
-    r.memo2 = QStringLiteral("每周点检");
-    r.useFlag = true;
-    r.zf = {QStringLiteral(" 前后空格 "), QStringLiteral("b"), QString(), QString(), QStringLiteral("e")};
-    r.sz = {1.25, 0, -3};
-    r.rq = {QDate(2030, 12, 31), QDate(), QDate(2001, 1, 1)};
-    EquipmentRecord written = r;
+    TableRecord r = item(QStringLiteral("A'1%\\"), QStringLiteral("数控车床"));
+    const QVariantMap values{
+        {QStringLiteral("F_jscode"), QStringLiteral("JS-9")},
+        {QStringLiteral("F_type"), QStringLiteral("\\\\机床\\车床")},
+        {QStringLiteral("F_spec"), QStringLiteral("CK6140")},
+        {QStringLiteral("F_factory"), QStringLiteral("沈阳机床厂")},
+        {QStringLiteral("F_buildCode"), QStringLiteral("B-77")},
+        {QStringLiteral("F_buildDate"), QDate(2019, 5, 6)},
+        {QStringLiteral("F_amount"), 3.0},
+        {QStringLiteral("F_price"), 2.5},
+        {QStringLiteral("F_unit"), QStringLiteral("台")},
+        {QStringLiteral("F_OriginValue"), 7.5},
+        {QStringLiteral("F_otherPrice"), 1.0},
+        {QStringLiteral("F_totalprice"), 8.5},
+        {QStringLiteral("F_Address"), QStringLiteral("一车间")},
+        {QStringLiteral("F_useDept"), QStringLiteral("\\\\生产部\\一车间")},
+        {QStringLiteral("F_useStatus"), QStringLiteral("正常使用")},
+        {QStringLiteral("F_memo1"), QStringLiteral("验收合格\n已投入使用")},
+        {QStringLiteral("F_useEmp"), QStringLiteral("张三")},
+        {QStringLiteral("F_OperEmp"), QStringLiteral("李四")},
+        {QStringLiteral("F_memo2"), QStringLiteral("每周点检")},
+        {QStringLiteral("F_useFlag"), true},
+        {QStringLiteral("F_ZF1"), QStringLiteral(" 前后空格 ")},
+        {QStringLiteral("F_ZF2"), QStringLiteral("b")},
+        {QStringLiteral("F_ZF5"), QStringLiteral("e")},
+        {QStringLiteral("F_SZ1"), 1.25},
+        {QStringLiteral("F_SZ3"), -3.0},
+        {QStringLiteral("F_RQ1"), QDate(2030, 12, 31)},
+        {QStringLiteral("F_RQ3"), QDate(2001, 1, 1)},
+    };
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        r.set(it.key(), it.value());
+    TableRecord written = r;
     QVERIFY(store.save(written));
     QVERIFY(written.id > 0);
 
-    const std::optional<EquipmentRecord> back = store.load(written.id);
+    const std::optional<TableRecord> back = store.load(written.id);
     QVERIFY(back);
-    r.id = r.mainId = written.id;
-    QCOMPARE(back->code, r.code);
-    QCOMPARE(back->zf, r.zf);
-    QCOMPARE(back->sz, r.sz);
-    QCOMPARE(back->rq, r.rq);
-    QCOMPARE(std::tie(back->id, back->mainId, back->name, back->jsCode, back->type, back->spec, back->factory,
-                      back->buildCode, back->buildDate, back->buyDate, back->amount, back->price, back->unit),
-             std::tie(r.id, r.mainId, r.name, r.jsCode, r.type, r.spec, r.factory, r.buildCode, r.buildDate,
-                      r.buyDate, r.amount, r.price, r.unit));
-    QCOMPARE(std::tie(back->originValue, back->otherPrice, back->totalPrice, back->beginDate, back->address,
-                      back->useDept, back->useStatus, back->memo1, back->useEmp, back->operEmp, back->memo2,
-                      back->editDate, back->useFlag),
-             std::tie(r.originValue, r.otherPrice, r.totalPrice, r.beginDate, r.address, r.useDept,
-                      r.useStatus, r.memo1, r.useEmp, r.operEmp, r.memo2, r.editDate, r.useFlag));
+    r.id = written.id;
+    r.set(QStringLiteral("F_mainID"), written.id);
+    QCOMPARE(back->id, r.id);
+    QCOMPARE(back->values, r.values);
 
     // Dates are stored as text; a date left unset is the no-date value.
     QCOMPARE(valueOf(t.db, written.id, QStringLiteral("F_buildDate")).toString(),
@@ -143,10 +141,10 @@ void TestEquipmentStore::linkKeyIsTheKeyTheRowReceived() {
     QVERIFY(a > 0 && b > a && c > b);
     // The newest rows go; their keys are not given out again.
     QVERIFY(t.db.execute(QStringLiteral("delete from SETs where F_ID >= ?"), {b}));
-    EquipmentRecord d = item(QStringLiteral("D"));
+    TableRecord d = item(QStringLiteral("D"));
     QVERIFY(store.save(d));
     QVERIFY(d.id > c);
-    QCOMPARE(d.mainId, d.id);
+    QCOMPARE(d.integer(QStringLiteral("F_mainID")), d.id);
     QCOMPARE(valueOf(t.db, d.id, QStringLiteral("F_mainID")).toLongLong(), d.id);
     QCOMPARE(valueOf(t.db, a, QStringLiteral("F_mainID")).toLongLong(), a);
 }
@@ -159,9 +157,9 @@ void TestEquipmentStore::editingKeepsAnExistingLinkKey() {
     const qint64 x = t.db.scalar(QStringLiteral("select F_ID from SETs where F_code = 'X'")).toLongLong();
     const qint64 y = t.db.scalar(QStringLiteral("select F_ID from SETs where F_code = 'Y'")).toLongLong();
     for (qint64 id : {x, y}) {
-        std::optional<EquipmentRecord> r = store.load(id);
+        std::optional<TableRecord> r = store.load(id);
         QVERIFY(r);
-        r->name = QStringLiteral("改名");
+        r->set(QStringLiteral("F_name"), QStringLiteral("改名"));
         QVERIFY(store.save(*r));
         QCOMPARE(r->id, id);
         QCOMPARE(valueOf(t.db, id, QStringLiteral("F_name")).toString(), QStringLiteral("改名"));
@@ -208,7 +206,7 @@ void TestEquipmentStore::checkRefusesInOrder() {
     EquipmentStore store(t.services);
     const qint64 a = saved(store, item(QStringLiteral("A")));
     QVERIFY(saved(store, item(QStringLiteral("B-1"))) > 0);
-    EquipmentRecord r = item(code, name);
+    TableRecord r = item(code, name);
     r.id = editingA ? a : 0;
     QCOMPARE(int(store.check(r)), problem);
     QCOMPARE(t.messages.lastText(), message);
@@ -222,7 +220,7 @@ void TestEquipmentStore::failedSaveLeavesNothing() {
     // The insert succeeds, writing its link key fails: the insert must not stay.
     QVERIFY(t.db.execute(QStringLiteral("create trigger no_link before update of F_mainID on SETs "
                                         "begin select raise(abort, 'refused'); end")));
-    EquipmentRecord r = item(QStringLiteral("A"));
+    TableRecord r = item(QStringLiteral("A"));
     QVERIFY(!store.save(r));
     QCOMPARE(r.id, 0);
     QCOMPARE(count(t.db, QStringLiteral("select count(*) from SETs")), 0);
@@ -230,7 +228,7 @@ void TestEquipmentStore::failedSaveLeavesNothing() {
     QCOMPARE(t.messages.shown().last().kind, Messages::Error);
 
     // Updating an item that is gone is a failure too, not a silent success.
-    EquipmentRecord gone = item(QStringLiteral("G"));
+    TableRecord gone = item(QStringLiteral("G"));
     gone.id = 999;
     t.messages.clear();
     QVERIFY(!store.save(gone));

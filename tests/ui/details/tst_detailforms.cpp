@@ -114,7 +114,7 @@ struct Fixture {
         documents.read();
     }
 
-    template <typename Form> std::unique_ptr<Form> form(int mode) {
+    template <typename Form> std::unique_ptr<Form> form(EditMode mode) {
         auto f = std::make_unique<Form>(
             data, std::is_same_v<Form, TfrmSETrecEdit> ? &accessories : &documents, itemKey, summary);
         f->prepare(mode);
@@ -206,7 +206,7 @@ void TestDetailForms::captionsAndControlsFollowTheMode() {
         QVERIFY(accessory->partButton()->isHidden()); // no parts picker given
         form = std::move(accessory);
     }
-    form->prepare(mode);
+    form->prepare(mode == 1 ? EditMode::Edit : EditMode::Add);
     QCOMPARE(form->windowTitle(), caption);
     QCOMPARE(form->continuousBox()->isHidden(), mode == 1);
     QVERIFY(form->continuousBox()->isChecked());
@@ -226,7 +226,7 @@ void TestDetailForms::captionsAndControlsFollowTheMode() {
 
 void TestDetailForms::accessoryAmountFollowsQuantityAndPrice() {
     Fixture f;
-    auto form = f.form<TfrmSETrecEdit>(0);
+    auto form = f.form<TfrmSETrecEdit>(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     type(form->amountBox(), QStringLiteral("4"));
     type(form->priceBox(), QStringLiteral("12.5"));
@@ -249,7 +249,7 @@ void TestDetailForms::accessoryAmountFollowsQuantityAndPrice() {
 
     // Showing a stored row keeps its stored amount.
     f.accessories.read();
-    auto edit = f.form<TfrmSETrecEdit>(1);
+    auto edit = f.form<TfrmSETrecEdit>(EditMode::Edit);
     QCOMPARE(edit->totalPriceBox()->value(), 24.9);
 }
 
@@ -259,7 +259,7 @@ void TestDetailForms::partPickerFillsFromTheCatalogue() {
         f.data.db().execute(QStringLiteral("insert into t_goods(F_code, F_name, F_spec, F_unit, F_address, "
                                            "F_price1, F_price2) values('BRG-6205', '深沟球轴承', '6205', "
                                            "'个', '哈尔滨', 18.5, 99)")));
-    auto form = f.form<TfrmSETrecEdit>(0);
+    auto form = f.form<TfrmSETrecEdit>(EditMode::Add);
     QStringList asked;
     QString answer = QStringLiteral("brg-6205");
     form->setPartPicker([&](const QString& code) {
@@ -300,13 +300,13 @@ void TestDetailForms::continuousAddingWritesTheItemsRowsAndStartsAgain() {
     QLineEdit* name = nullptr;
     QPlainTextEdit* memo = nullptr;
     if (isDocument) {
-        auto document = f.form<TfrmFileRecEdit>(0);
+        auto document = f.form<TfrmFileRecEdit>(EditMode::Add);
         first = document->dateBox();
         name = document->nameBox();
         memo = document->memoBox();
         form = std::move(document);
     } else {
-        auto accessory = f.form<TfrmSETrecEdit>(0);
+        auto accessory = f.form<TfrmSETrecEdit>(EditMode::Add);
         first = accessory->codeBox();
         name = accessory->nameBox();
         memo = accessory->memoBox();
@@ -353,7 +353,7 @@ void TestDetailForms::continuousAddingWritesTheItemsRowsAndStartsAgain() {
 
 void TestDetailForms::documentNameIsRequired() {
     Fixture f;
-    auto form = f.form<TfrmFileRecEdit>(0);
+    auto form = f.form<TfrmFileRecEdit>(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     type(form->nameBox(), QStringLiteral("   "));
     type(form->contentBox(), QStringLiteral("内容"));
@@ -372,7 +372,7 @@ void TestDetailForms::documentBrowseFillsPlaceAndNameAndOpenPassesThePlace() {
     QTemporaryDir docs;
     const QString file = docs.filePath(QStringLiteral("验收报告 v2.final.PDF"));
     QFile(file).open(QIODevice::WriteOnly);
-    auto form = f.form<TfrmFileRecEdit>(0);
+    auto form = f.form<TfrmFileRecEdit>(EditMode::Add);
     QStringList dialogs;
     QString chosen = file;
     form->setFileChooser([&](QWidget*, const QString& title, const QString& filter) {
@@ -409,7 +409,7 @@ void TestDetailForms::dropDownsOfferTheCodeLists() {
         return names;
     };
     f.data.db().execute(QStringLiteral("insert into t_code(F_type, F_name) values('useemp', '李明')"));
-    auto document = f.form<TfrmFileRecEdit>(0);
+    auto document = f.form<TfrmFileRecEdit>(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(document.get()));
     type(document->typeBox(), QStringLiteral("自填类型"));
     QCOMPARE(document->typeBox()->count(), codeList(QStringLiteral("filetype")).size());
@@ -419,7 +419,7 @@ void TestDetailForms::dropDownsOfferTheCodeLists() {
     QVERIFY(document->empBox()->findText(QStringLiteral("李明")) >= 0);
     document->reject();
 
-    auto accessory = f.form<TfrmSETrecEdit>(0);
+    auto accessory = f.form<TfrmSETrecEdit>(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(accessory.get()));
     accessory->unitBox()->setFocus();
     QCOMPARE(accessory->unitBox()->count(), codeList(QStringLiteral("unit")).size());
@@ -432,7 +432,7 @@ void TestDetailForms::navigatorEditsTheRowItMovesTo() {
     for (const QString& code : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
         ids << f.insertAccessory(code, QStringLiteral("配件") + code);
     f.insertAccessory(QStringLiteral("X"), QStringLiteral("别的设备"), itemKey + 1);
-    auto form = f.form<TfrmSETrecEdit>(1);
+    auto form = f.form<TfrmSETrecEdit>(EditMode::Edit);
     QCOMPARE(form->targetKey(), ids.at(0));
     type(form->nameBox(), QStringLiteral("不保存"));
     form->next();
@@ -460,7 +460,7 @@ void TestDetailForms::navigatorEditsTheRowItMovesTo() {
 
 void TestDetailForms::keysMoveSaveAndCancel() {
     Fixture f;
-    auto form = f.form<TfrmFileRecEdit>(0);
+    auto form = f.form<TfrmFileRecEdit>(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(QApplication::focusWidget(), form->dateBox());
     form->typeBox()->setFocus();
@@ -488,7 +488,7 @@ void TestDetailForms::keysMoveSaveAndCancel() {
 
 void TestDetailForms::failingSaveKeepsTheFormAndTheInput() {
     Fixture f;
-    auto form = f.form<TfrmSETrecEdit>(0);
+    auto form = f.form<TfrmSETrecEdit>(EditMode::Add);
     type(form->nameBox(), QStringLiteral("皮带"));
     QVERIFY(f.data.db().execute(QStringLiteral("alter table t_SetREC drop column F_memo1")));
     QVERIFY(!form->save());
@@ -515,13 +515,13 @@ void TestDetailForms::grabPictures() {
     {
         TfrmSETrecEdit form(f.data, &f.accessories, itemKey, summary);
         form.setPartPicker([](const QString&) { return QString(); });
-        form.prepare(1);
+        form.prepare(EditMode::Edit);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.grab().save(out + QStringLiteral("/accessory-edit.png")));
     }
     TfrmFileRecEdit form(f.data, &f.documents, itemKey, summary);
-    form.prepare(0);
+    form.prepare(EditMode::Add);
     form.nameBox()->setText(QStringLiteral("使用说明书.pdf"));
     form.addressBox()->setText(QStringLiteral("/srv/docs/使用说明书.pdf"));
     form.show();

@@ -218,7 +218,7 @@ void TestTDLGsetXZ::addingOpensTheEditFormFromOutside() {
     bool opened = false;
     picker->setEditOpener([&](TfrmSETedit& form) {
         opened = true;
-        form.prepare(TfrmSETedit::New);
+        form.prepare(EditMode::Add);
         form.show();
         QVERIFY(form.continuousBox()->isHidden());
         form.codeBox()->setText(QStringLiteral("N-01"));

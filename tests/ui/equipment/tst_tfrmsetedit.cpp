@@ -112,7 +112,7 @@ struct Fixture {
         list = std::make_unique<ListCursor>(data.db());
     }
 
-    std::unique_ptr<TfrmSETedit> form(int mode, bool outside = false) {
+    std::unique_ptr<TfrmSETedit> form(EditMode mode, bool outside = false) {
         auto f =
             std::make_unique<TfrmSETedit>(data, list.get(), [this](int treeMode, const QString& current) {
                 chooserCalls << QStringLiteral("%1:%2").arg(treeMode).arg(current);
@@ -125,7 +125,7 @@ struct Fixture {
         return f;
     }
 
-    qint64 seed(EquipmentRecord r) {
+    qint64 seed(TableRecord r) {
         EquipmentStore(data.services()).save(r);
         list->read();
         return r.id;
@@ -144,35 +144,40 @@ struct Fixture {
     qint64 lastId() { return data.db().scalar(QStringLiteral("select max(F_ID) from SETs")).toLongLong(); }
 };
 
-EquipmentRecord fullItem() {
-    EquipmentRecord r;
-    r.code = QStringLiteral("SB-001");
-    r.name = QStringLiteral("数控车床");
-    r.jsCode = QStringLiteral("JS-2019-07");
-    r.type = QStringLiteral("\\\\生产设备\\机床");
-    r.spec = QStringLiteral("CK6140");
-    r.factory = QStringLiteral("沈阳第一机床厂");
-    r.buildCode = QStringLiteral("SY190506");
-    r.buildDate = QDate(2019, 5, 6);
-    r.buyDate = QDate(2019, 8, 1);
-    r.amount = 2;
-    r.price = 128000;
-    r.unit = QStringLiteral("台");
-    r.originValue = 256000;
-    r.otherPrice = 3500;
-    r.totalPrice = 259500;
-    r.beginDate = QDate(2019, 9, 1);
-    r.address = QStringLiteral("一号厂房东侧");
-    r.useDept = QStringLiteral("\\\\生产部\\机加工车间");
-    r.useStatus = QStringLiteral("正常使用");
-    r.memo1 = QStringLiteral("验收合格，精度符合要求。");
-    r.useEmp = QStringLiteral("王建国");
-    r.operEmp = QStringLiteral("李明");
-    r.memo2 = QStringLiteral("每班次检查润滑油位。");
-    r.editDate = QDate(2020, 2, 2);
-    r.zf = {QStringLiteral("ZC-0451"), QStringLiteral("国产"), QString(), QString(), QString()};
-    r.sz = {7.5, 0, 0};
-    r.rq = {QDate(2026, 5, 6), QDate(), QDate()};
+TableRecord fullItem() {
+    TableRecord r = EquipmentStore::columns().blank();
+    const QVariantMap values{
+        {QStringLiteral("F_code"), QStringLiteral("SB-001")},
+        {QStringLiteral("F_name"), QStringLiteral("数控车床")},
+        {QStringLiteral("F_jscode"), QStringLiteral("JS-2019-07")},
+        {QStringLiteral("F_type"), QStringLiteral("\\\\生产设备\\机床")},
+        {QStringLiteral("F_spec"), QStringLiteral("CK6140")},
+        {QStringLiteral("F_factory"), QStringLiteral("沈阳第一机床厂")},
+        {QStringLiteral("F_buildCode"), QStringLiteral("SY190506")},
+        {QStringLiteral("F_buildDate"), QDate(2019, 5, 6)},
+        {QStringLiteral("F_buyDate"), QDate(2019, 8, 1)},
+        {QStringLiteral("F_amount"), 2.0},
+        {QStringLiteral("F_price"), 128000.0},
+        {QStringLiteral("F_unit"), QStringLiteral("台")},
+        {QStringLiteral("F_OriginValue"), 256000.0},
+        {QStringLiteral("F_otherPrice"), 3500.0},
+        {QStringLiteral("F_totalprice"), 259500.0},
+        {QStringLiteral("F_beginDate"), QDate(2019, 9, 1)},
+        {QStringLiteral("F_Address"), QStringLiteral("一号厂房东侧")},
+        {QStringLiteral("F_useDept"), QStringLiteral("\\\\生产部\\机加工车间")},
+        {QStringLiteral("F_useStatus"), QStringLiteral("正常使用")},
+        {QStringLiteral("F_memo1"), QStringLiteral("验收合格，精度符合要求。")},
+        {QStringLiteral("F_useEmp"), QStringLiteral("王建国")},
+        {QStringLiteral("F_OperEmp"), QStringLiteral("李明")},
+        {QStringLiteral("F_memo2"), QStringLiteral("每班次检查润滑油位。")},
+        {QStringLiteral("F_editDate"), QDate(2020, 2, 2)},
+        {QStringLiteral("F_ZF1"), QStringLiteral("ZC-0451")},
+        {QStringLiteral("F_ZF2"), QStringLiteral("国产")},
+        {QStringLiteral("F_SZ1"), 7.5},
+        {QStringLiteral("F_RQ1"), QDate(2026, 5, 6)},
+    };
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        r.set(it.key(), it.value());
     return r;
 }
 
@@ -235,7 +240,7 @@ void TestTfrmSETedit::refusalsComeInOrder() {
     QFETCH(bool, focusOnName);
     Fixture f;
     f.seed(fullItem());
-    auto form = f.form(TfrmSETedit::New);
+    auto form = f.form(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     fillRequired(*form, code, name);
     form->amountBox()->setFocus();
@@ -250,7 +255,7 @@ void TestTfrmSETedit::refusalsComeInOrder() {
 void TestTfrmSETedit::copyNeedsANewCodeAndKeepsEveryOtherValue() {
     Fixture f;
     const qint64 source = f.seed(fullItem());
-    auto form = f.form(TfrmSETedit::Copy);
+    auto form = f.form(EditMode::Copy);
     QCOMPARE(form->windowTitle(), QStringLiteral("设备档案 - 新增"));
     QVERIFY(!form->continuousBox()->isHidden());
     QVERIFY(form->navigator()->isHidden());
@@ -283,11 +288,11 @@ void TestTfrmSETedit::copyNeedsANewCodeAndKeepsEveryOtherValue() {
 void TestTfrmSETedit::editingKeepsItsCodeButNotAnother() {
     Fixture f;
     const qint64 a = f.seed(fullItem());
-    EquipmentRecord other = fullItem();
-    other.code = QStringLiteral("SB-009");
+    TableRecord other = fullItem();
+    other.set(QStringLiteral("F_code"), QStringLiteral("SB-009"));
     const qint64 b = f.seed(other);
     {
-        auto form = f.form(TfrmSETedit::Edit);
+        auto form = f.form(EditMode::Edit);
         QCOMPARE(form->windowTitle(), QStringLiteral("设备档案 - 修改"));
         QVERIFY(form->continuousBox()->isHidden());
         QVERIFY(!form->navigator()->isHidden());
@@ -300,7 +305,7 @@ void TestTfrmSETedit::editingKeepsItsCodeButNotAnother() {
         QCOMPARE(f.rows(), 2);
         QCOMPARE(f.list->idAt(f.list->currentRow()), a);
     }
-    auto form = f.form(TfrmSETedit::Edit);
+    auto form = f.form(EditMode::Edit);
     type(form->codeBox(), QStringLiteral("SB-009"));
     QVERIFY(!form->save());
     QCOMPARE(f.messages.lastText(), QStringLiteral("设备编号重复，请重新输入！"));
@@ -310,7 +315,7 @@ void TestTfrmSETedit::editingKeepsItsCodeButNotAnother() {
 
 void TestTfrmSETedit::amountsFollowQuantityPriceAndOtherCosts() {
     Fixture f;
-    auto form = f.form(TfrmSETedit::New);
+    auto form = f.form(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     type(form->amountBox(), QStringLiteral("3"));
     type(form->priceBox(), QStringLiteral("2.5"));
@@ -346,7 +351,7 @@ void TestTfrmSETedit::uncheckedDatesAreStoredAsNoDateAndShownUnticked() {
     Fixture f;
     const QDate today(2025, 3, 4);
     {
-        auto form = f.form(TfrmSETedit::New);
+        auto form = f.form(EditMode::Add);
         QVERIFY(!form->buildDateBox()->isChecked());
         QCOMPARE(form->buildDateBox()->date(), today);
         QCOMPARE(form->beginDateBox()->date(), today);
@@ -370,7 +375,7 @@ void TestTfrmSETedit::uncheckedDatesAreStoredAsNoDateAndShownUnticked() {
 
     f.data.clock().fix(QDateTime(QDate(2025, 4, 1), QTime(8, 0)));
     f.list->read();
-    auto form = f.form(TfrmSETedit::Edit);
+    auto form = f.form(EditMode::Edit);
     QVERIFY(!form->buildDateBox()->isChecked());
     QCOMPARE(form->buildDateBox()->date(), QDate(2025, 4, 1));
     QVERIFY(!form->buildDateBox()->dateEdit()->isEnabled());
@@ -382,7 +387,7 @@ void TestTfrmSETedit::uncheckedDatesAreStoredAsNoDateAndShownUnticked() {
 
 void TestTfrmSETedit::textsAreTrimmedExceptCustomFields() {
     Fixture f;
-    auto form = f.form(TfrmSETedit::New);
+    auto form = f.form(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     fillRequired(*form, QStringLiteral("  N-1 "), QStringLiteral("  笔记本电脑  "));
     type(form->specBox(), QStringLiteral(" X1 "));
@@ -404,7 +409,7 @@ void TestTfrmSETedit::textsAreTrimmedExceptCustomFields() {
 
 void TestTfrmSETedit::continuousAddingKeepsTheTypeAndGivesFreshKeys() {
     Fixture f;
-    auto form = f.form(TfrmSETedit::New);
+    auto form = f.form(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QVERIFY(form->continuousBox()->isChecked());
     const QString computers = QStringLiteral("\\\\办公设备\\电脑");
@@ -437,7 +442,7 @@ void TestTfrmSETedit::continuousAddingKeepsTheTypeAndGivesFreshKeys() {
 
 void TestTfrmSETedit::failingSaveRollsBackAndKeepsTheInput() {
     Fixture f;
-    auto form = f.form(TfrmSETedit::New);
+    auto form = f.form(EditMode::Add);
     fillRequired(*form, QStringLiteral("N-1"), QStringLiteral("电脑"));
     QVERIFY(f.data.db().execute(QStringLiteral("alter table SETs drop column F_RQ3")));
     QVERIFY(!form->save());
@@ -453,7 +458,7 @@ void TestTfrmSETedit::failingSaveRollsBackAndKeepsTheInput() {
 void TestTfrmSETedit::outsideModeClosesAndLeavesTheListAlone() {
     Fixture f;
     f.seed(fullItem());
-    auto form = f.form(TfrmSETedit::New, true);
+    auto form = f.form(EditMode::Add, true);
     QVERIFY(form->continuousBox()->isHidden());
     QVERIFY(form->navigator()->isHidden());
     QVERIFY(form->codeBox()->text().isEmpty());
@@ -470,12 +475,12 @@ void TestTfrmSETedit::navigatorEditsTheRowItMovesTo() {
     Fixture f;
     QList<qint64> ids;
     for (const QString& code : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
-        EquipmentRecord r = fullItem();
-        r.code = code;
-        r.name = QStringLiteral("设备") + code;
+        TableRecord r = fullItem();
+        r.set(QStringLiteral("F_code"), code);
+        r.set(QStringLiteral("F_name"), QStringLiteral("设备") + code);
         ids << f.seed(r);
     }
-    auto form = f.form(TfrmSETedit::Edit);
+    auto form = f.form(EditMode::Edit);
     type(form->nameBox(), QStringLiteral("不保存"));
     form->next();
     QCOMPARE(f.list->currentRow(), 1);
@@ -499,7 +504,7 @@ void TestTfrmSETedit::navigatorEditsTheRowItMovesTo() {
 
 void TestTfrmSETedit::keysMoveSaveAndCancel() {
     Fixture f;
-    auto form = f.form(TfrmSETedit::New);
+    auto form = f.form(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     form->codeBox()->setFocus();
     QTest::keyClick(form->codeBox(), Qt::Key_Return);
@@ -527,10 +532,10 @@ void TestTfrmSETedit::keysMoveSaveAndCancel() {
 
 void TestTfrmSETedit::dropDownsAndPickButtons() {
     Fixture f;
-    EquipmentRecord r = fullItem();
-    r.unit = QStringLiteral("套");
+    TableRecord r = fullItem();
+    r.set(QStringLiteral("F_unit"), QStringLiteral("套"));
     f.seed(r);
-    auto form = f.form(TfrmSETedit::New);
+    auto form = f.form(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(form->useStatusBox()->count(), 0);
     type(form->useStatusBox(), QStringLiteral("自填状态"));
@@ -564,7 +569,7 @@ void TestTfrmSETedit::captionsAndFormatsComeFromTheSettings() {
     settings[12] = QStringLiteral("3");
     settings[13] = QStringLiteral("0");
     f.data.session().setSettings(settings);
-    auto form = f.form(TfrmSETedit::New);
+    auto form = f.form(EditMode::Add);
     QCOMPARE(form->customLabel(0)->text(), QStringLiteral("资产标签："));
     QCOMPARE(form->customLabel(5)->text(), QStringLiteral("功率(kW)："));
     QCOMPARE(form->customLabel(10)->text(), settings[10] + QStringLiteral("："));
@@ -586,15 +591,15 @@ void TestTfrmSETedit::grabPictures() {
     QDir().mkpath(out);
     Fixture f;
     {
-        auto form = f.form(TfrmSETedit::New);
+        auto form = f.form(EditMode::Add);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QVERIFY(form->grab().save(out + QStringLiteral("/equipment-new.png")));
     }
     f.seed(fullItem());
-    EquipmentRecord second = fullItem();
-    second.code = QStringLiteral("SB-002");
+    TableRecord second = fullItem();
+    second.set(QStringLiteral("F_code"), QStringLiteral("SB-002"));
     f.seed(second);
-    auto form = f.form(TfrmSETedit::Edit);
+    auto form = f.form(EditMode::Edit);
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QVERIFY(form->grab().save(out + QStringLiteral("/equipment-edit.png")));
     form->tabs()->setCurrentIndex(1);

@@ -598,7 +598,7 @@ void TestDetailArea::formsOpenOverTheTabsList() {
     QVERIFY(QTest::qWaitForWindowExposed(f.area.get()));
 
     whenShown<TfrmSETrecEdit>([](TfrmSETrecEdit& form) {
-        QCOMPARE(form.mode(), int(DetailEditForm::Add));
+        QCOMPARE(form.mode(), EditMode::Add);
         QVERIFY(form.summaryBox()->toPlainText().contains(QStringLiteral("A-01")));
         form.continuousBox()->setChecked(false);
         form.nameBox()->setText(QStringLiteral("轴承"));
@@ -614,7 +614,7 @@ void TestDetailArea::formsOpenOverTheTabsList() {
     DetailGridPage* documents = f.area->gridPage(DetailTab::Documents);
     documents->grid()->setCurrentSourceRow(1);
     whenShown<TfrmFileRecEdit>([](TfrmFileRecEdit& form) {
-        QCOMPARE(form.mode(), int(DetailEditForm::Edit));
+        QCOMPARE(form.mode(), EditMode::Edit);
         QCOMPARE(form.nameBox()->text(), QStringLiteral("合格证"));
         form.nameBox()->setText(QStringLiteral("合格证书"));
         QVERIFY(form.save());
