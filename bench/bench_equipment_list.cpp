@@ -224,10 +224,9 @@ void runSize(const Options& options, const QString& workDir, int items) {
     EquipmentFilter deptNode;
     deptNode.deptPath = QStringLiteral("\\\\生产部\\机加工车间");
     EquipmentFilter nameSorted;
-    nameSorted.sortField = QStringLiteral("F_name");
+    nameSorted.sortKeys = {{QStringLiteral("F_name"), false}};
     EquipmentFilter stateSorted;
-    stateSorted.sortField = QStringLiteral("F_useStatus");
-    stateSorted.sortOrder = Qt::DescendingOrder;
+    stateSorted.sortKeys = {{QStringLiteral("F_useStatus"), true}};
     EquipmentFilter idle;
     idle.listValue = QStringLiteral("闲置");
 
@@ -272,7 +271,7 @@ void runSize(const Options& options, const QString& workDir, int items) {
             rows = model.rowCount();
             const bool screenLoaded = rows == 0 || !model.record(std::min(rows, 40) - 1).isEmpty();
             EquipmentPager pager(
-                EquipmentQuery::statement(s.filter), model.sortColumn(), model.sortOrder(),
+                EquipmentQuery::statement(s.filter), model.sortKeys(),
                 EquipmentQuery::conditionsOn(s.filter, model.sortColumn(), QStringLiteral("%1")));
             pager.setSummedColumns(sums);
             pager.choosePlan(rows, tableRows);

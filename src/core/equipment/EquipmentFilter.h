@@ -1,7 +1,9 @@
 #pragma once
 
+#include "db/SortOrder.h"
+
+#include <QList>
 #include <QString>
-#include <Qt>
 
 // What the equipment list shows: the operator's department restriction, the search bar, the chosen
 // type and department nodes, the "包含已停用" switch, the value list and the order.
@@ -12,10 +14,9 @@ struct EquipmentFilter {
     QString typePath;     // path of the chosen type node; empty or the root = no type condition
     QString deptPath;     // path of the chosen department node; empty or the root = none
     bool includeRetired = false;
-    QString listType;  // caption of the value list's type; empty = "设备状态"
-    QString listValue; // the value chosen in the value list; empty = the "全部" row
-    QString sortField; // a column of SETs; empty = F_code
-    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    QString listType;               // caption of the value list's type; empty = "设备状态"
+    QString listValue;              // the value chosen in the value list; empty = the "全部" row
+    QList<SortOrder::Key> sortKeys; // columns of SETs, in order; none = F_code
 
     bool operator==(const EquipmentFilter&) const = default;
 };

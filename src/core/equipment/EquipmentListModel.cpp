@@ -38,29 +38,63 @@ void EquipmentListModel::setFilter(const EquipmentFilter& filter) {
     m_filter = filter;
     m_fromFilter = true;
     m_statement = EquipmentQuery::statement(filter);
-    const QString column = EquipmentQuery::sortableColumn(filter.sortField);
-    m_sortColumn = column.isEmpty() ? QStringLiteral("F_code") : column;
-    m_sortOrder = filter.sortOrder;
+    m_filter.sortKeys.clear();
+    for (const SortOrder::Key& key : filter.sortKeys) {
+        const QString column = EquipmentQuery::sortableColumn(key.field);
+        if (!column.isEmpty())
+            m_filter.sortKeys.append({column, key.descending});
+    }
     startRebuild(false);
 }
 
 void EquipmentListModel::setStatement(const SqlStatement& statement) {
     m_statement = statement;
     m_fromFilter = false;
-    m_sortColumn = QStringLiteral("F_code");
-    m_sortOrder = Qt::AscendingOrder;
+    m_filter.sortKeys.clear();
     startRebuild(false);
 }
 
 void EquipmentListModel::setSort(const QString& field, Qt::SortOrder order) {
-    const QString column = EquipmentQuery::sortableColumn(field);
-    if (column.isEmpty() || m_statement.isEmpty())
+    if (EquipmentQuery::sortableColumn(field).isEmpty() || m_statement.isEmpty())
         return;
-    m_sortColumn = column;
-    m_sortOrder = order;
-    m_filter.sortField = column;
-    m_filter.sortOrder = order;
+    setSortKeys({{field, order == Qt::DescendingOrder}});
+}
+
+void EquipmentListModel::setSortKeys(const QList<SortOrder::Key>& keys) {
+    if (m_statement.isEmpty())
+        return;
+    m_filter.sortKeys.clear();
+    for (const SortOrder::Key& key : keys) {
+        const QString column = EquipmentQuery::sortableColumn(key.field);
+        if (!column.isEmpty())
+            m_filter.sortKeys.append({column, key.descending});
+    }
     startRebuild(false);
+}
+
+QList<SortOrder::Key> EquipmentListModel::sortKeys() const {
+    return pager().sortKeys();
+}
+
+QString EquipmentListModel::orderBy() const {
+    return pager().orderBy();
+}
+
+QString EquipmentListModel::sortColumn() const {
+    return sortKeys().first().field;
+}
+
+Qt::SortOrder EquipmentListModel::sortOrder() const {
+    return sortKeys().first().descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
+EquipmentPager EquipmentListModel::pager() const {
+    // A statement built from the filter tells which of its conditions bound the first sort column.
+    const QString first =
+        m_filter.sortKeys.isEmpty() ? QStringLiteral("F_code") : m_filter.sortKeys.first().field;
+    return EquipmentPager(m_statement, m_filter.sortKeys,
+                          m_fromFilter ? EquipmentQuery::conditionsOn(m_filter, first, QStringLiteral("%1"))
+                                       : SqlStatement());
 }
 
 void EquipmentListModel::sort(int column, Qt::SortOrder order) {
@@ -94,11 +128,7 @@ void EquipmentListModel::startRebuild(bool refresh) {
     EquipmentListLoader::Request request;
     request.generation = ++m_generation;
     request.databaseFile = m_db.filePath();
-    // A statement built from the filter tells which of its conditions bound the sort column.
-    request.pager = EquipmentPager(
-        m_statement, m_sortColumn, m_sortOrder,
-        m_fromFilter ? EquipmentQuery::conditionsOn(m_filter, m_sortColumn, QStringLiteral("%1"))
-                     : SqlStatement());
+    request.pager = pager();
     request.pager.setSummedColumns(m_sumColumns);
     if (refresh) {
         request.pages = m_cache.pages();

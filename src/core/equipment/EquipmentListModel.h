@@ -51,8 +51,17 @@ public:
     // Re-reads the rows in the order of the field. A memo field (name containing "mem") or a field that
     // is no column keeps the current order.
     void setSort(const QString& field, Qt::SortOrder order);
-    const QString& sortColumn() const { return m_sortColumn; }
-    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // Re-reads the rows in the order of the keys, the first deciding, each next one ordering the rows
+    // the ones before it tie on; memo fields and fields that are no column are passed over, and with no
+    // key left the list is ordered by F_code.
+    void setSortKeys(const QList<SortOrder::Key>& keys);
+    // The order as taken, F_ID last.
+    QList<SortOrder::Key> sortKeys() const;
+    // The order as an ORDER BY list of the list's statement.
+    QString orderBy() const;
+    // The first sort column and its direction.
+    QString sortColumn() const;
+    Qt::SortOrder sortOrder() const;
 
     // The numeric columns whose sums the list computes, for the grid's sum footers: by default every
     // numeric column; fewer make each rebuild cheaper. A numeric column whose sum is asked for
@@ -91,6 +100,8 @@ Q_SIGNALS:
     void loadingFinished();
 
 private:
+    // The pager of the statement in the filter's order.
+    EquipmentPager pager() const;
     void startRebuild(bool refresh);
     void requestPage(int page) const;
     void onRebuilt(const EquipmentListLoader::Result& result);
@@ -111,8 +122,6 @@ private:
     EquipmentFilter m_filter;
     bool m_fromFilter = false; // the statement was built from m_filter
     SqlStatement m_statement;
-    QString m_sortColumn = QStringLiteral("F_code");
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 
     EquipmentPager m_pager; // of the rows shown
     int m_count = 0;

@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QString& idName() {
@@ -29,14 +31,50 @@ bool hasLeadingIndex(const QString& column) {
 
 } // namespace
 
-EquipmentPager::EquipmentPager(SqlStatement base, const QString& sortColumn, Qt::SortOrder order,
+EquipmentPager::EquipmentPager() : EquipmentPager(SqlStatement(), {}) {}
+
+EquipmentPager::EquipmentPager(SqlStatement base, const QList<SortOrder::Key>& keys,
                                SqlStatement keyConditions)
-    : m_base(std::move(base)), m_keyConditions(std::move(keyConditions)), m_order(order) {
-    // The sort column goes into the statements' text: only a column of the table is taken.
-    if (const ColumnDef* column = equipmentTable().column(sortColumn.trimmed()))
-        m_sortColumn = column->name;
-    m_sortIndex = int(columns().indexOf(m_sortColumn));
-    m_indexed = m_sortColumn == idName() || hasLeadingIndex(m_sortColumn);
+    : m_base(std::move(base)), m_keyConditions(std::move(keyConditions)) {
+    // The sort columns go into the statements' text: only columns of the table are taken.
+    std::optional<bool> idDescending;
+    for (const SortOrder::Key& key : keys) {
+        const ColumnDef* column = equipmentTable().column(key.field.trimmed());
+        if (!column)
+            continue;
+        if (column->name == idName()) {
+            // Rows never tie on the key: what follows it cannot change the order.
+            idDescending = key.descending;
+            break;
+        }
+        if (std::none_of(m_keys.cbegin(), m_keys.cend(),
+                         [&](const Key& k) { return k.column == column->name; }))
+            m_keys.append({column->name, key.descending, int(columns().indexOf(column->name))});
+    }
+    if (m_keys.isEmpty() && !idDescending)
+        m_keys.append({QStringLiteral("F_code"), false, int(columns().indexOf(QStringLiteral("F_code")))});
+    // Ties go by the key in the direction of the first sort column, unless the key is a sort column.
+    m_idDescending = idDescending.value_or(!m_keys.isEmpty() && m_keys.first().descending);
+    m_indexed = m_keys.isEmpty() || hasLeadingIndex(m_keys.first().column);
+}
+
+QList<SortOrder::Key> EquipmentPager::sortKeys() const {
+    QList<SortOrder::Key> keys;
+    for (const Key& key : m_keys)
+        keys.append({key.column, key.descending});
+    keys.append({idName(), m_idDescending});
+    return keys;
+}
+
+QString EquipmentPager::orderBy() const {
+    return tailOrder(0, false, Form::Plain);
+}
+
+QStringList EquipmentPager::keyColumns() const {
+    QStringList names;
+    for (const Key& key : m_keys)
+        names << key.column;
+    return names;
 }
 
 const QStringList& EquipmentPager::columns() {
@@ -87,31 +125,67 @@ QString EquipmentPager::keyExpression(const QString& column, Form form) const {
     return column;
 }
 
-QList<EquipmentPager::Segment> EquipmentPager::segmentsAfter(const Cursor& cursor, Qt::SortOrder order,
-                                                             Form form) const {
-    const QString key = keyExpression(m_sortColumn, form);
-    const QString id = keyExpression(idName(), form);
-    const bool ascending = order == Qt::AscendingOrder;
-    const QString direction = ascending ? QString() : QStringLiteral(" DESC");
-    const QString after = ascending ? QStringLiteral(">") : QStringLiteral("<");
+QString EquipmentPager::tailOrder(qsizetype n, bool reversed, Form form) const {
+    QStringList terms;
+    const auto term = [&](const QString& column, bool descending) {
+        terms << keyExpression(column, form) + (descending != reversed ? QStringLiteral(" DESC") : QString());
+    };
+    for (qsizetype i = n; i < m_keys.size(); ++i)
+        term(m_keys.at(i).column, m_keys.at(i).descending);
+    term(idName(), m_idDescending);
+    return terms.join(QStringLiteral(", "));
+}
 
-    if (m_sortColumn == idName()) {
-        if (cursor.atStart)
-            return {{QStringLiteral("1=1"), {}, id + direction}};
-        return {{QStringLiteral("%1 %2 ?").arg(id, after), {cursor.id}, id + direction}};
+SqlStatement EquipmentPager::tailAfter(const Cursor& cursor, qsizetype n, bool reversed, Form form) const {
+    if (n == m_keys.size()) {
+        const bool ascending = m_idDescending == reversed;
+        return {QStringLiteral("%1 %2 ?").arg(keyExpression(idName(), form),
+                                              ascending ? QStringLiteral(">") : QStringLiteral("<")),
+                {cursor.id}};
     }
-    Segment nulls{key + QStringLiteral(" IS NULL"), {}, id + direction};
-    Segment values{
-        key + QStringLiteral(" IS NOT NULL"), {}, key + direction + QStringLiteral(", ") + id + direction};
+    const QString key = keyExpression(m_keys.at(n).column, form);
+    const bool ascending = m_keys.at(n).descending == reversed;
+    const QVariant value = cursor.keys.value(n);
+    const SqlStatement rest = tailAfter(cursor, n + 1, reversed, form);
+    // Null values come first in ascending order and last in descending order.
+    if (value.isNull()) {
+        return {(ascending ? QStringLiteral("(%1 IS NOT NULL OR %2)") : QStringLiteral("(%1 IS NULL AND %2)"))
+                    .arg(key, rest.text),
+                rest.params};
+    }
+    return {(ascending ? QStringLiteral("(%1 > ? OR (%1 = ? AND %2))")
+                       : QStringLiteral("(%1 < ? OR %1 IS NULL OR (%1 = ? AND %2))"))
+                .arg(key, rest.text),
+            QVariantList{value, value} + rest.params};
+}
+
+QList<EquipmentPager::Segment> EquipmentPager::segmentsAfter(const Cursor& cursor, bool reversed,
+                                                             Form form) const {
+    if (m_keys.isEmpty()) {
+        if (cursor.atStart)
+            return {{QStringLiteral("1=1"), {}, tailOrder(0, reversed, form)}};
+        const SqlStatement after = tailAfter(cursor, 0, reversed, form);
+        return {{after.text, after.params, tailOrder(0, reversed, form)}};
+    }
+    // The rows whose first sort value is null form a segment of their own, so that a walk along the
+    // first column's index can start at the cursor.
+    const QString key = keyExpression(m_keys.first().column, form);
+    const bool ascending = m_keys.first().descending == reversed;
+    Segment nulls{key + QStringLiteral(" IS NULL"), {}, tailOrder(1, reversed, form)};
+    Segment values{key + QStringLiteral(" IS NOT NULL"), {}, tailOrder(0, reversed, form)};
     if (!cursor.atStart) {
-        if (cursor.key.isNull()) {
-            nulls.condition += QStringLiteral(" AND %1 %2 ?").arg(id, after);
-            nulls.params = {cursor.id};
+        const SqlStatement rest = tailAfter(cursor, 1, reversed, form);
+        const QVariant value = cursor.keys.value(0);
+        if (value.isNull()) {
+            nulls.condition += QStringLiteral(" AND ") + rest.text;
+            nulls.params = rest.params;
             return ascending ? QList<Segment>{nulls, values} : QList<Segment>{nulls};
         }
-        // The range on the key alone lets the engine start the walk at the cursor.
-        values.condition = QStringLiteral("%1 %2= ? AND (%1 %2 ? OR %3 %2 ?)").arg(key, after, id);
-        values.params = {cursor.key, cursor.key, cursor.id};
+        // The range on the first column alone lets the engine start the walk at the cursor.
+        const QString after = ascending ? QStringLiteral(">") : QStringLiteral("<");
+        values.condition =
+            QStringLiteral("%1 %2= ? AND (%1 %2 ? OR (%1 = ? AND %3))").arg(key, after, rest.text);
+        values.params = QVariantList{value, value, value} + rest.params;
         return ascending ? QList<Segment>{values} : QList<Segment>{values, nulls};
     }
     return ascending ? QList<Segment>{nulls, values} : QList<Segment>{values, nulls};
@@ -153,9 +227,9 @@ SqlStatement EquipmentPager::segmentStatement(const Segment& segment, Form form,
     QString from = QStringLiteral("(%1) AS s").arg(m_base.text);
     if (form == Form::Walk) {
         from = QStringLiteral("SETs AS o CROSS JOIN (%1) AS s ON s.F_ID = o.F_ID").arg(m_base.text);
-        if (!m_keyConditions.isEmpty()) {
-            condition +=
-                QStringLiteral(" AND ") + m_keyConditions.text.arg(keyExpression(m_sortColumn, Form::Walk));
+        if (!m_keyConditions.isEmpty() && !m_keys.isEmpty()) {
+            condition += QStringLiteral(" AND ") +
+                         m_keyConditions.text.arg(keyExpression(m_keys.first().column, Form::Walk));
             params << m_keyConditions.params;
         }
     }
@@ -167,7 +241,7 @@ SqlStatement EquipmentPager::segmentStatement(const Segment& segment, Form form,
 QList<SqlStatement> EquipmentPager::pageStatements(const Cursor& cursor, int limit) const {
     QList<SqlStatement> statements;
     const Form form = m_walk ? Form::Walk : Form::Sorted;
-    for (const Segment& segment : segmentsAfter(cursor, m_order, form))
+    for (const Segment& segment : segmentsAfter(cursor, false, form))
         statements << segmentStatement(segment, form, rowColumns(), 0, limit);
     return statements;
 }
@@ -182,12 +256,12 @@ QStringList EquipmentPager::rowColumns() const {
 bool EquipmentPager::read(Database& db, Form form, const Cursor& cursor, const QStringList& selected,
                           qint64 skip, qint64 limit,
                           const std::function<void(const QSqlQuery&)>& take) const {
-    const QList<Segment> segments = segmentsAfter(cursor, m_order, form);
+    const QList<Segment> segments = segmentsAfter(cursor, false, form);
     qint64 taken = 0;
     for (qsizetype i = 0; i < segments.size() && taken < limit; ++i) {
         if (skip > 0 && i + 1 < segments.size()) {
             // Pass over a whole segment when it holds no more rows than are to be passed over.
-            const std::optional<qint64> held = count(db, segmentsAfter(cursor, m_order, Form::Plain).at(i));
+            const std::optional<qint64> held = count(db, segmentsAfter(cursor, false, Form::Plain).at(i));
             if (!held)
                 return false;
             if (*held <= skip) {
@@ -228,30 +302,38 @@ std::optional<QList<EquipmentPager::Cursor>> EquipmentPager::cursorsAfter(Databa
     // Passing over many rows is left to the engine's own best plan: it usually answers from a covering
     // index without reading the rows, which a walk would do for every row passed over.
     QList<Cursor> cursors;
+    const int keys = int(m_keys.size());
     const bool ok =
-        read(db, Form::Plain, cursor, {m_sortColumn, idName()}, skip, count, [&](const QSqlQuery& query) {
-            cursors << Cursor{false, query.value(0), query.value(1).toLongLong()};
+        read(db, Form::Plain, cursor, keyColumns() << idName(), skip, count, [&](const QSqlQuery& query) {
+            Cursor next{false, {}, query.value(keys).toLongLong()};
+            for (int k = 0; k < keys; ++k)
+                next.keys << query.value(k);
+            cursors << next;
         });
     return ok ? std::optional(cursors) : std::nullopt;
 }
 
 EquipmentPager::Cursor EquipmentPager::cursorOf(const QVariantList& row) const {
-    return {false, row.value(m_sortIndex), row.value(idColumn()).toLongLong()};
+    Cursor cursor{false, {}, row.value(idColumn()).toLongLong()};
+    for (const Key& key : m_keys)
+        cursor.keys << row.value(key.index);
+    return cursor;
 }
 
 std::optional<qint64> EquipmentPager::rowsBefore(Database& db, qint64 id) const {
-    QSqlQuery query =
-        db.run(QStringLiteral("SELECT %1 FROM (%2) WHERE F_ID = ?").arg(m_sortColumn, m_base.text),
-               m_base.params + QVariantList{id});
+    QSqlQuery query = db.run(QStringLiteral("SELECT %1 FROM (%2) WHERE F_ID = ?")
+                                 .arg((keyColumns() << idName()).join(QStringLiteral(", ")), m_base.text),
+                             m_base.params + QVariantList{id});
     if (!query.isActive())
         return std::nullopt;
     if (!query.next())
         return -1;
-    const Cursor row{false, query.value(0), id};
+    Cursor row{false, {}, id};
+    for (int k = 0; k < m_keys.size(); ++k)
+        row.keys << query.value(k);
     // The rows before it are the rows after it in the reverse order.
-    const Qt::SortOrder reverse = m_order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     qint64 before = 0;
-    for (const Segment& segment : segmentsAfter(row, reverse, Form::Plain)) {
+    for (const Segment& segment : segmentsAfter(row, true, Form::Plain)) {
         const std::optional<qint64> held = count(db, segment);
         if (!held)
             return std::nullopt;

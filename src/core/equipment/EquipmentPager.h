@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/SortOrder.h"
 #include "db/SqlStatement.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
-#include <Qt>
 
 #include <functional>
 #include <optional>
@@ -16,22 +16,23 @@ class Database;
 class QSqlQuery;
 
 // Reads the rows of an equipment statement ("SELECT * FROM SETs WHERE ...", no order clause) a page at
-// a time, in the order of one column and then F_ID, so that the order is total and pages never
-// overlap. A page continues after the last row of the page before it (keyset paging); rows whose sort
-// value is null come first in ascending and last in descending order, as the engine sorts them.
+// a time, in the order of its sort columns, each ascending or descending, and then F_ID, so that the
+// order is total and pages never overlap. A page continues after the last row of the page before it
+// (keyset paging); rows whose sort value is null come first in ascending and last in descending order,
+// as the engine sorts them.
 //
 // Pages are read in one of two ways, chosen from the number of rows the statement holds:
-// - walking the sort column's index and keeping the rows the statement holds, when they are many
+// - walking the first sort column's index and keeping the rows the statement holds, when they are many
 //   (a page then costs a few hundred index steps whatever the size of the table);
 // - reading the statement's rows with the statement's own best plan and sorting them, when they are
 //   few or the sort column has no index.
 // The count and the column sums always come from the statement's own best plan.
 class EquipmentPager {
 public:
-    // A place in the order: before the first row, or just after the row with that sort value and key.
+    // A place in the order: before the first row, or just after the row with those sort values and key.
     struct Cursor {
         bool atStart = true;
-        QVariant key;
+        QVariantList keys; // the values of the sort columns, in their order
         qint64 id = 0;
     };
     struct Totals {
@@ -39,12 +40,12 @@ public:
         QList<double> sums; // in summedColumns() order
     };
 
-    EquipmentPager() = default;
-    // sortColumn must be a column of SETs (EquipmentQuery::sortableColumn); empty means F_code.
-    // keyConditions are conditions of the base statement on the sort column alone, with "%1" where the
-    // column goes (EquipmentQuery::conditionsOn); they keep a walk along the index within their range.
-    EquipmentPager(SqlStatement base, const QString& sortColumn, Qt::SortOrder order,
-                   SqlStatement keyConditions = {});
+    EquipmentPager();
+    // The keys are columns of SETs (EquipmentQuery::sortableColumn) in their order; names that are no
+    // column and repeated columns are left out, F_ID ends the order, and no key at all means F_code.
+    // keyConditions are conditions of the base statement on the first sort column alone, with "%1" where
+    // the column goes (EquipmentQuery::conditionsOn); they keep a walk along the index within their range.
+    EquipmentPager(SqlStatement base, const QList<SortOrder::Key>& keys, SqlStatement keyConditions = {});
 
     // Every column of SETs, in the order of the schema: the columns of a row.
     static const QStringList& columns();
@@ -56,6 +57,11 @@ public:
     // are left out.
     void setSummedColumns(const QStringList& columns);
     const QStringList& summedColumns() const { return m_summed; }
+
+    // The sort columns as taken, F_ID last.
+    QList<SortOrder::Key> sortKeys() const;
+    // The order as an ORDER BY list ("F_name DESC, F_code, F_ID DESC").
+    QString orderBy() const;
 
     // Chooses how pages are read, from the number of rows the statement holds and the table's size.
     void choosePlan(qint64 rows, qint64 tableRows);
@@ -90,9 +96,20 @@ private:
         QString orderBy;
     };
     enum class Form { Walk, Sorted, Plain }; // how key expressions are written, see keyExpression()
+    struct Key {
+        QString column;
+        bool descending;
+        int index; // position in columns()
+    };
 
-    QList<Segment> segmentsAfter(const Cursor& cursor, Qt::SortOrder order, Form form) const;
+    // The segments after the cursor in the order, or in the reverse order.
+    QList<Segment> segmentsAfter(const Cursor& cursor, bool reversed, Form form) const;
+    // The condition "after the cursor" on the sort columns from the n-th on and the key.
+    SqlStatement tailAfter(const Cursor& cursor, qsizetype n, bool reversed, Form form) const;
+    // The order of the sort columns from the n-th on and the key.
+    QString tailOrder(qsizetype n, bool reversed, Form form) const;
     QString keyExpression(const QString& column, Form form) const;
+    QStringList keyColumns() const;
     std::optional<qint64> count(Database& db, const Segment& segment) const;
     // The statement reading up to `limit` rows of the segment after passing over `skip`, selecting the
     // expressions.
@@ -108,9 +125,8 @@ private:
     SqlStatement m_base;
     SqlStatement m_keyConditions;
     QStringList m_summed = numericColumns();
-    QString m_sortColumn = QStringLiteral("F_code");
-    Qt::SortOrder m_order = Qt::AscendingOrder;
-    int m_sortIndex = 0; // position of the sort column in columns()
+    QList<Key> m_keys; // empty: by F_ID alone
+    bool m_idDescending = false;
     bool m_indexed = false;
     bool m_walk = false;
 };

@@ -77,9 +77,11 @@ TfrmRowArrangeGl::TfrmRowArrangeGl(const GridColumns& columns, QWidget* parent)
     resize(320, 420);
 }
 
-QString TfrmRowArrangeGl::OpenSortDialog(const DataGrid& grid) {
+std::optional<QString> TfrmRowArrangeGl::OpenSortDialog(const DataGrid& grid) {
     TfrmRowArrangeGl dialog(grid.columns(), grid.window());
-    return dialog.exec() == QDialog::Accepted ? dialog.sortText() : QString();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.sortText();
 }
 
 int TfrmRowArrangeGl::rowCount() const {

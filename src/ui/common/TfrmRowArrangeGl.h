@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class DataGrid;
 class QTableWidget;
 
@@ -17,8 +19,9 @@ class TfrmRowArrangeGl : public QDialog {
 public:
     explicit TfrmRowArrangeGl(const GridColumns& columns, QWidget* parent = nullptr);
 
-    // Shows the dialog for the grid's columns; the sort text on "确定", an empty text on "取消".
-    static QString OpenSortDialog(const DataGrid& grid);
+    // Shows the dialog for the grid's columns; the sort text on "确定", nothing on "取消" (the grid keeps
+    // its order).
+    static std::optional<QString> OpenSortDialog(const DataGrid& grid);
 
     int rowCount() const;
     QString title(int row) const;

@@ -553,7 +553,8 @@ void DetailArea::rename() {
 
 void DetailArea::sort() {
     if (DetailGridPage* grid = shownGrid())
-        grid->applySort(TfrmRowArrangeGl::OpenSortDialog(*grid->grid()));
+        if (const std::optional<QString> text = TfrmRowArrangeGl::OpenSortDialog(*grid->grid()))
+            grid->applySort(*text);
 }
 
 void DetailArea::chooseFields() {

@@ -70,9 +70,7 @@ const SqlStatement& EquipmentBrowser::lastStatement() const {
 
 SqlStatement EquipmentBrowser::orderedStatement() const {
     SqlStatement statement = m_model->lastStatement();
-    const QString direction =
-        m_model->sortOrder() == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString();
-    statement.text += QStringLiteral(" ORDER BY %1%2, F_ID%2").arg(m_model->sortColumn(), direction);
+    statement.text += QStringLiteral(" ORDER BY ") + m_model->orderBy();
     return statement;
 }
 
@@ -109,17 +107,16 @@ void EquipmentBrowser::onTitleClicked(int column) {
 
 void EquipmentBrowser::applySortText(const QString& sortText) {
     m_grid->clearSortMarker();
+    QList<SortOrder::Key> keys;
     for (const SortOrder::Key& key : SortOrder::parse(sortText)) {
-        if (EquipmentQuery::sortableColumn(key.field).isEmpty())
-            continue;
-        const Qt::SortOrder order = key.descending ? Qt::DescendingOrder : Qt::AscendingOrder;
-        m_model->setSort(key.field, order);
-        const int column = m_grid->columnOfField(key.field);
-        if (column >= 0)
-            m_grid->setSortMarker(column, order);
-        return;
+        if (!EquipmentQuery::sortableColumn(key.field).isEmpty())
+            keys << key;
     }
-    m_model->setSort(QStringLiteral("F_code"), Qt::AscendingOrder);
+    m_model->setSortKeys(keys);
+    // The title of the deciding key shows the marker.
+    const int column = keys.isEmpty() ? -1 : m_grid->columnOfField(keys.first().field);
+    if (column >= 0)
+        m_grid->setSortMarker(column, keys.first().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void EquipmentBrowser::onRebuilt(int rows) {

@@ -38,7 +38,7 @@ public:
     void loadLayout();
     void saveLayout();
 
-    // Applies a sort text ("field ASC,..."): the first sortable pair orders the list.
+    // Applies a sort text ("field ASC,..."): every sortable pair in order, ties by the next one.
     void applySortText(const QString& sortText);
 
     qint64 currentId() const;

@@ -477,7 +477,8 @@ void TFrmMain::openEditForm(EditMode mode) {
 }
 
 void TFrmMain::sortList() {
-    m_browser->applySortText(TfrmRowArrangeGl::OpenSortDialog(*m_browser->grid()));
+    if (const std::optional<QString> text = TfrmRowArrangeGl::OpenSortDialog(*m_browser->grid()))
+        m_browser->applySortText(*text);
 }
 
 void TFrmMain::chooseFields() {

@@ -35,8 +35,8 @@ private Q_SLOTS:
 
 private:
     int column(const QString& field) const { return int(EquipmentPager::columns().indexOf(field)); }
-    // The keys in SQL's own order for the filter.
-    QList<qint64> expectedKeys(const EquipmentFilter& filter, const QString& sortColumn, Qt::SortOrder order);
+    // The keys in SQL's own order for the filter, ordered by the ORDER BY list.
+    QList<qint64> expectedKeys(const EquipmentFilter& filter, const QString& orderBy);
     // The keys of every row of the model, visiting the pages in a jumping order first.
     QList<qint64> modelKeys();
     void show(const EquipmentFilter& filter);
@@ -103,13 +103,8 @@ void TestEquipmentListModel::show(const EquipmentFilter& filter) {
     QVERIFY(m_model->waitUntilLoaded());
 }
 
-QList<qint64> TestEquipmentListModel::expectedKeys(const EquipmentFilter& filter, const QString& sortColumn,
-                                                   Qt::SortOrder order) {
+QList<qint64> TestEquipmentListModel::expectedKeys(const EquipmentFilter& filter, const QString& orderBy) {
     const SqlStatement statement = EquipmentQuery::statement(filter);
-    const QString direction = order == Qt::AscendingOrder ? QString() : QStringLiteral(" DESC");
-    const QString orderBy = sortColumn == QStringLiteral("F_ID")
-                                ? QStringLiteral("F_ID") + direction
-                                : QStringLiteral("%1%2, F_ID%2").arg(sortColumn, direction);
     QSqlQuery query = m_test->db.run(
         QStringLiteral("SELECT F_ID FROM (%1) ORDER BY %2").arg(statement.text, orderBy), statement.params);
     QList<qint64> keys;
@@ -170,63 +165,80 @@ void TestEquipmentListModel::countsAndSumsFromSql() {
 
 void TestEquipmentListModel::pagesFollowTheOrder_data() {
     QTest::addColumn<EquipmentFilter>("filter");
+    QTest::addColumn<QString>("orderBy");
 
-    const auto sorted = [](const char* field, Qt::SortOrder order) {
+    const auto sorted = [](const QList<SortOrder::Key>& keys) {
         EquipmentFilter f;
-        f.sortField = QString::fromLatin1(field);
-        f.sortOrder = order;
+        f.sortKeys = keys;
         return f;
     };
-    QTest::newRow("by number: ties and missing numbers") << EquipmentFilter();
-    QTest::newRow("by number, descending") << sorted("F_code", Qt::DescendingOrder);
-    QTest::newRow("by name: case, ties, missing") << sorted("f_name", Qt::AscendingOrder);
-    QTest::newRow("by name, descending") << sorted("F_name", Qt::DescendingOrder);
-    QTest::newRow("by a column without index") << sorted("F_spec", Qt::DescendingOrder);
-    QTest::newRow("by key") << sorted("F_ID", Qt::DescendingOrder);
+    const QString byNumber = QStringLiteral("F_code, F_ID");
+    QTest::newRow("by number: ties and missing numbers") << EquipmentFilter() << byNumber;
+    QTest::newRow("by number, descending")
+        << sorted({{QStringLiteral("F_code"), true}}) << QStringLiteral("F_code DESC, F_ID DESC");
+    QTest::newRow("by name: case, ties, missing")
+        << sorted({{QStringLiteral("f_name"), false}}) << QStringLiteral("F_name, F_ID");
+    QTest::newRow("by name, descending")
+        << sorted({{QStringLiteral("F_name"), true}}) << QStringLiteral("F_name DESC, F_ID DESC");
+    QTest::newRow("by a column without index")
+        << sorted({{QStringLiteral("F_spec"), true}}) << QStringLiteral("F_spec DESC, F_ID DESC");
+    QTest::newRow("by key") << sorted({{QStringLiteral("F_ID"), true}}) << QStringLiteral("F_ID DESC");
+    QTest::newRow("by type, then name descending (nulls last)")
+        << sorted({{QStringLiteral("F_type"), false}, {QStringLiteral("F_name"), true}})
+        << QStringLiteral("F_type, F_name DESC, F_ID");
+    QTest::newRow("by name descending, then number (nulls first), memo passed over")
+        << sorted({{QStringLiteral("F_name"), true},
+                   {QStringLiteral("F_memo1"), false},
+                   {QStringLiteral("F_code"), false}})
+        << QStringLiteral("F_name DESC, F_code, F_ID DESC");
+    QTest::newRow("by model, then department, key descending")
+        << sorted({{QStringLiteral("F_spec"), false},
+                   {QStringLiteral("F_useDept"), true},
+                   {QStringLiteral("F_ID"), true}})
+        << QStringLiteral("F_spec, F_useDept DESC, F_ID DESC");
 
     EquipmentFilter prefix;
     prefix.searchField = QStringLiteral("设备编号");
     prefix.searchValue = QStringLiteral("E01");
     prefix.includeRetired = true;
-    QTest::newRow("number prefix: a walk within its range") << prefix;
+    QTest::newRow("number prefix: a walk within its range") << prefix << byNumber;
     EquipmentFilter rare;
     rare.searchField = QStringLiteral("设备名称");
     rare.searchValue = QStringLiteral("稀有");
-    QTest::newRow("few rows: read and sorted") << rare;
+    QTest::newRow("few rows: read and sorted") << rare << byNumber;
     EquipmentFilter node;
     node.deptPath = QStringLiteral("\\\\D1");
-    node.sortField = QStringLiteral("F_code");
-    node.sortOrder = Qt::DescendingOrder;
-    QTest::newRow("department node") << node;
+    node.sortKeys = {{QStringLiteral("F_code"), true}};
+    QTest::newRow("department node") << node << QStringLiteral("F_code DESC, F_ID DESC");
 }
 
 // Whichever way a list is ordered and however its pages are reached (jumping far, going back, or page
 // by page), row n is the n-th row of the statement in SQL's own order.
 void TestEquipmentListModel::pagesFollowTheOrder() {
     QFETCH(EquipmentFilter, filter);
+    QFETCH(QString, orderBy);
     show(filter);
-    const QList<qint64> expected = expectedKeys(filter, m_model->sortColumn(), m_model->sortOrder());
+    QCOMPARE(m_model->orderBy(), orderBy);
+    const QList<qint64> expected = expectedKeys(filter, orderBy);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(m_model->rowCount(), int(expected.size()));
     QCOMPARE(modelKeys(), expected);
 }
 
 void TestEquipmentListModel::rowOfIdCountsTheRowsBefore_data() {
-    QTest::addColumn<QString>("sortField");
-    QTest::addColumn<Qt::SortOrder>("order");
-    QTest::newRow("by number") << QStringLiteral("F_code") << Qt::AscendingOrder;
-    QTest::newRow("by name, descending") << QStringLiteral("F_name") << Qt::DescendingOrder;
-    QTest::newRow("by model (F_spec)") << QStringLiteral("F_spec") << Qt::AscendingOrder;
+    QTest::addColumn<QString>("sortText");
+    QTest::newRow("by number") << QStringLiteral("f_code ASC,");
+    QTest::newRow("by name, descending") << QStringLiteral("f_name DESC,");
+    QTest::newRow("by model (F_spec)") << QStringLiteral("f_spec ASC,");
+    QTest::newRow("by type, then name descending") << QStringLiteral("f_type ASC,f_name DESC,");
 }
 
 void TestEquipmentListModel::rowOfIdCountsTheRowsBefore() {
-    QFETCH(QString, sortField);
-    QFETCH(Qt::SortOrder, order);
+    QFETCH(QString, sortText);
     EquipmentFilter filter;
-    filter.sortField = sortField;
-    filter.sortOrder = order;
+    filter.sortKeys = SortOrder::parse(sortText);
     show(filter);
-    const QList<qint64> expected = expectedKeys(filter, m_model->sortColumn(), order);
+    const QList<qint64> expected = expectedKeys(filter, m_model->orderBy());
     for (const qsizetype row : {qsizetype(0), qsizetype(1), expected.size() / 2, expected.size() - 1})
         QCOMPARE(m_model->rowOfId(expected.at(row)), int(row));
     const qint64 retired =
@@ -250,7 +262,7 @@ void TestEquipmentListModel::typingNeverWaitsAndOnlyTheNewestRebuildLands() {
     QVERIFY(m_model->waitUntilLoaded());
     QCOMPARE(rebuilt.count(), 1);
     QCOMPARE(rebuilt.first().first().toInt(),
-             int(expectedKeys(typed, QStringLiteral("F_code"), Qt::AscendingOrder).size()));
+             int(expectedKeys(typed, QStringLiteral("F_code, F_ID")).size()));
     QCOMPARE(m_model->rowCount(), rebuilt.first().first().toInt());
     QVERIFY(m_model->data(m_model->index(0, column(QStringLiteral("F_code"))))
                 .toString()
@@ -271,8 +283,7 @@ void TestEquipmentListModel::sortingByATitleRequeries() {
     QCOMPARE(rebuilt.count(), 1);
     QCOMPARE(m_model->lastStatement(), statement); // same filters
     QCOMPARE(m_model->sortColumn(), QStringLiteral("F_name"));
-    const QList<qint64> expected =
-        expectedKeys(EquipmentFilter(), QStringLiteral("F_name"), Qt::DescendingOrder);
+    const QList<qint64> expected = expectedKeys(EquipmentFilter(), QStringLiteral("F_name DESC, F_ID DESC"));
     QCOMPARE(m_model->record(0).value(QStringLiteral("F_ID")).toLongLong(), expected.first());
 }
 

@@ -140,13 +140,13 @@ void TestGridDialogs::sortDialogOkAndCancel() {
         dialog.cycleRow(0);
         dialog.accept();
     });
-    QCOMPARE(TfrmRowArrangeGl::OpenSortDialog(grid), QStringLiteral("f_code ASC,"));
+    QCOMPARE(TfrmRowArrangeGl::OpenSortDialog(grid), std::optional(QStringLiteral("f_code ASC,")));
 
     whenShown<TfrmRowArrangeGl>([](TfrmRowArrangeGl& dialog) {
         dialog.cycleRow(0);
         dialog.reject();
     });
-    QCOMPARE(TfrmRowArrangeGl::OpenSortDialog(grid), QString());
+    QCOMPARE(TfrmRowArrangeGl::OpenSortDialog(grid), std::optional<QString>());
 }
 
 void TestGridDialogs::fieldChooserOkAndCancel() {

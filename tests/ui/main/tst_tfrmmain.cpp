@@ -10,12 +10,14 @@
 #include "main/TFrmMain.h"
 #include "support/ScriptedMessages.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStandardItem>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void deleteRemovesTheCurrentItemAfterTheQuestion();
     void batchChangeSetsThePathOfSelectedItems();
     void titleClickSortsAndMemoColumnsKeepTheOrder();
+    void sortAppliesEveryKeyAndCancelKeepsTheOrder();
     void grabMainWindow();
 };
 
@@ -257,6 +260,34 @@ void TestTFrmMain::titleClickSortsAndMemoColumnsKeepTheOrder() {
     QCOMPARE(f.shown(), 3);
     QCOMPARE(f.browser()->idAt(0), 3);
     QVERIFY(grid->sortMarker(memo).has_value());
+}
+
+void TestTFrmMain::sortAppliesEveryKeyAndCancelKeepsTheOrder() {
+    Fixture f;
+    f.addItem(QStringLiteral("2"), QStringLiteral("甲"), {}, {});
+    f.addItem(QStringLiteral("1"), QStringLiteral("乙"), {}, {});
+    f.addItem(QStringLiteral("1"), QStringLiteral("甲"), {}, {});
+    f.addItem(QStringLiteral("3"), QStringLiteral("乙"), {}, {});
+    f.window->refreshList();
+    QCOMPARE(f.shown(), 4);
+    const auto order = [&f] {
+        QList<qint64> ids;
+        for (int row = 0; row < f.shown(); ++row)
+            ids << f.browser()->idAt(row);
+        return ids;
+    };
+    // Ties of the name are ordered by the number, descending.
+    f.browser()->applySortText(QStringLiteral("f_name ASC,f_code DESC,"));
+    const QList<qint64> sorted{4, 2, 1, 3};
+    QCOMPARE(order(), sorted);
+
+    // 取消 leaves the order as it is.
+    QTimer::singleShot(0, qApp, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            qobject_cast<QDialog*>(dialog)->reject();
+    });
+    QVERIFY(f.window->commands().trigger(QStringLiteral("sort")));
+    QCOMPARE(order(), sorted);
 }
 
 void TestTFrmMain::grabMainWindow() {
