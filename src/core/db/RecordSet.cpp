@@ -1,10 +1,10 @@
 #include "db/RecordSet.h"
 
+#include "db/ChineseCollation.h"
 #include "db/Database.h"
 #include "db/SortOrder.h"
 #include "db/Transaction.h"
 
-#include <QCollator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -218,8 +218,7 @@ void RecordSet::applySort() {
         if (column >= 0)
             columns.append({column, key.descending});
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = ChineseCollation::collator();
     std::vector<std::vector<SortCell>> cells(columns.size());
     for (qsizetype k = 0; k < columns.size(); ++k) {
         cells[k].reserve(m_rows.size());

@@ -68,10 +68,10 @@ public:
     // Makes the first row whose field holds the value current (text compared without regard to case).
     bool locate(const QString& field, const QVariant& value);
 
-    // Orders the rows by a sort text such as "f_code ASC,f_name DESC,": numbers as numbers, text in the
-    // locale's order without regard to case, empty values first (last when descending); rows equal on
-    // every key keep the order the statement gave them. Unknown fields are ignored; an empty text
-    // restores the statement's order. The current record stays current.
+    // Orders the rows by a sort text such as "f_code ASC,f_name DESC,": numbers as numbers, text in
+    // Chinese order (ChineseCollation: pinyin, letters without regard to case), empty values first (last when
+    // descending); rows equal on every key keep the order the statement gave them. Unknown fields are
+    // ignored; an empty text restores the statement's order. The current record stays current.
     void setSort(const QString& sortText);
     const QString& sort() const { return m_sortText; }
     // Memo columns (field name containing "mem" in any case) are not sorted by a click on their title.

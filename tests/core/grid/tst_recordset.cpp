@@ -15,6 +15,7 @@ private Q_SLOTS:
     void navigatesRows();
     void sortsRows_data();
     void sortsRows();
+    void chineseTextSortsByPinyin();
     void sortTextRoundTrip();
     void memoFields_data();
     void memoFields();
@@ -157,6 +158,22 @@ void TestRecordSet::sortsRows() {
     QVERIFY(set.requery());
     QVERIFY(set.sort().isEmpty());
     QCOMPARE(codes(set), words("b A d c"));
+}
+
+void TestRecordSet::chineseTextSortsByPinyin() {
+    // a, ba, che, zhang, then letters without regard to case.
+    addPart(1, QStringLiteral("5"), QStringLiteral("张三"), 1);
+    addPart(1, QStringLiteral("4"), QStringLiteral("车床"), 1);
+    addPart(1, QStringLiteral("6"), QStringLiteral("apple"), 1);
+    addPart(1, QStringLiteral("3"), QStringLiteral("爸爸"), 1);
+    addPart(1, QStringLiteral("7"), QStringLiteral("Banana"), 1);
+    addPart(1, QStringLiteral("2"), QStringLiteral("阿姨"), 1);
+    RecordSet set(m_test->db);
+    QVERIFY(set.open(partsSql));
+    set.setSort(QStringLiteral("f_name ASC,"));
+    QCOMPARE(codes(set), words("2 3 4 5 6 7"));
+    set.setSort(QStringLiteral("f_name DESC,"));
+    QCOMPARE(codes(set), words("7 6 5 4 3 2"));
 }
 
 void TestRecordSet::sortTextRoundTrip() {
