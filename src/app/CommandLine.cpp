@@ -11,8 +11,7 @@
 #include "grid/DisplayFormats.h"
 #include "grid/GridLayoutCatalog.h"
 #include "grid/GridLayoutStore.h"
-#include "grid/GridSheetWriter.h"
-#include "grid/SequentialQueryModel.h"
+#include "grid/ListExport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,6 +48,8 @@ CommandLine::CommandLine(const QStringList& arguments) {
             (a == QStringLiteral("--home") ? m_home : m_target) = arguments.at(++i);
         } else if (a == QStringLiteral("--items") && i + 1 < arguments.size()) {
             m_items = arguments.at(++i);
+        } else if (a == QStringLiteral("--force")) {
+            m_force = true;
         } else if (a == QStringLiteral("--version") || a == QStringLiteral("-v")) {
             m_command = QStringLiteral("version");
         } else if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
@@ -65,19 +66,23 @@ CommandLine::CommandLine(const QStringList& arguments) {
         m_error = QStringLiteral("--to 只能用于 backup 命令");
     if (m_command == QStringLiteral("export") && m_operands.size() != 2)
         m_error = QStringLiteral("export 需要两个参数：网格名称和文件名");
+    if (m_force && m_command != QStringLiteral("export"))
+        m_error = QStringLiteral("--force 只能用于 export 命令");
     if (!m_items.isEmpty() && m_command != QStringLiteral("demo"))
         m_error = QStringLiteral("--items 只能用于 demo 命令");
 }
 
 QString CommandLine::usage() {
-    return QStringLiteral("用法：\n"
-                          "  trsets [--home 文件夹]                   打开程序窗口\n"
-                          "  trsets --version                         显示版本\n"
-                          "  trsets init [--home 文件夹]              建立程序文件夹和新的数据库\n"
-                          "  trsets check [--home 文件夹]             检查数据库的完整性和版本\n"
-                          "  trsets backup [--home 文件夹] [--to 文件] 备份数据库\n"
-                          "  trsets demo [--home 文件夹] --items 数量  建立填有演示数据的新数据库\n"
-                          "  trsets export setmain 文件.xlsx [--home 文件夹]  导出设备列表\n");
+    return QStringLiteral(
+        "用法：\n"
+        "  trsets [--home 文件夹]                   打开程序窗口\n"
+        "  trsets --version                         显示版本\n"
+        "  trsets init [--home 文件夹]              建立程序文件夹和新的数据库\n"
+        "  trsets check [--home 文件夹]             检查数据库的完整性和版本\n"
+        "  trsets backup [--home 文件夹] [--to 文件] 备份数据库\n"
+        "  trsets demo [--home 文件夹] --items 数量  建立填有演示数据的新数据库\n"
+        "  trsets export setmain 文件.xlsx [--home 文件夹] [--force]\n"
+        "                                           导出设备列表（--force：替换已有的文件）\n");
 }
 
 int CommandLine::run(QTextStream& out, QTextStream& err) {
@@ -248,18 +253,21 @@ int CommandLine::exportList(QTextStream& out, QTextStream& err) {
     const SqlStatement count{QStringLiteral("SELECT count(*) FROM (%1)").arg(statement.text),
                              statement.params};
     statement.text += QStringLiteral(" ORDER BY F_code, F_ID");
-    SequentialQueryModel model(data.db(), statement, count);
-    if (!model.isValid()) {
-        err << QStringLiteral("读取设备列表失败：%1").arg(model.errorText()) << Qt::endl;
-        return 1;
-    }
-    GridSheetWriter writer(model, columns);
     const QString path = QFileInfo(m_operands.at(1)).absoluteFilePath();
-    if (!writer.write(path, QStringLiteral("设备管理资料"))) {
-        err << QStringLiteral("导出失败：%1").arg(writer.errorText()) << Qt::endl;
+    if (!m_force && QFileInfo::exists(path)) {
+        err << QStringLiteral("文件已经存在：%1（要替换它，请加 --force）")
+                   .arg(QDir::toNativeSeparators(path))
+            << Qt::endl;
         return 1;
     }
-    out << QStringLiteral("已导出 %1 台设备到：%2").arg(model.rowCount()).arg(QDir::toNativeSeparators(path))
+    ListExport exporter(data.db(), statement, count, columns);
+    if (!exporter.write(path, QStringLiteral("设备管理资料"))) {
+        err << QStringLiteral("导出失败：%1").arg(exporter.errorText()) << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("已导出 %1 台设备到：%2")
+               .arg(exporter.rowsWritten())
+               .arg(QDir::toNativeSeparators(path))
         << Qt::endl;
     return 0;
 }

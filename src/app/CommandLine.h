@@ -10,7 +10,9 @@ class QTextStream;
 //   trsets init   [--home DIR]             creates the program folder and a new database
 //   trsets check  [--home DIR]             integrity check and schema version; exit 0 when sound
 //   trsets backup [--home DIR] [--to FILE] writes a consistent copy of the database
-//   trsets export setmain FILE.xlsx [--home DIR] writes the equipment list as the main window shows it
+//   trsets export setmain FILE.xlsx [--home DIR] [--force]
+//                                          writes the equipment list as the main window shows it;
+//                                          an existing file is replaced only with --force
 //   trsets demo   [--home DIR] --items N   creates the program folder and a new database filled
 //                                          with N demonstration items
 // With no command the windows open (--home may still choose the program folder).
@@ -43,4 +45,5 @@ private:
     QString m_items;
     QStringList m_operands; // the words after the command
     QString m_error;
+    bool m_force = false;
 };

@@ -7,6 +7,7 @@
 #include "main/TFrmMain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 StartUp::StartUp(DataModule& data, FolderChooser chooseFolder, Login login)
@@ -36,6 +37,10 @@ QString StartUp::splashText() const {
 bool StartUp::connectDatabase() {
     if (!m_splash)
         showSplash();
+    // Only a program folder that has never been started (no config.ini yet) gets a new database without
+    // a word; anywhere else a missing database means the register was moved or lost, and the folder
+    // dialog says so instead of hiding it behind an empty one.
+    bool newProgramFolder = !QFileInfo::exists(m_data.folder().configFile());
     for (;;) {
         setSplash(QStringLiteral("正在连接数据库 ....."));
         const DataModule::OpenResult result = m_data.connect();
@@ -44,10 +49,16 @@ bool StartUp::connectDatabase() {
             return true;
         }
         QString reason = m_data.lastError();
-        if (result == DataModule::OpenResult::Missing && m_data.usesDefaultFolder()) {
+        if (result == DataModule::OpenResult::Missing && m_data.usesDefaultFolder() && newProgramFolder) {
+            newProgramFolder = false;
             setSplash(QStringLiteral("正在建立新的数据库 ....."));
-            if (m_data.createDatabaseIn(m_data.databaseFolder(), &reason))
+            if (m_data.createDatabaseIn(m_data.databaseFolder(), &reason)) {
+                // The settings file marks the folder as started, so a database lost later is not
+                // replaced. A folder whose config.ini cannot be written keeps no settings at all; the
+                // new database is opened all the same.
+                m_data.config().setValue(QStringLiteral("config"), QStringLiteral("ds"), QString());
                 continue;
+            }
         }
         closeSplash();
         const FolderAnswer answer = m_chooseFolder(m_data.databaseFolder(), reason);

@@ -30,7 +30,8 @@ public:
     // Runs the sequence; the main window to show, or nothing when the program is to end.
     std::unique_ptr<TFrmMain> run();
 
-    // Connects to the database; false when the operator cancelled the folder dialog.
+    // Connects to the database; false when the operator cancelled the folder dialog. A new database is
+    // created without asking only at the first start of a new program folder.
     bool connectDatabase();
 
     // The progress line of the splash window now on screen (empty when none is shown).

@@ -2,6 +2,7 @@
 #include "StartUp.h"
 #include "app/DataModule.h"
 #include "app/Product.h"
+#include "common/ChineseQtTexts.h"
 #include "common/MessageBox.h"
 #include "main/TFrmMain.h"
 #include "operators/TfrmOperLogin.h"
@@ -31,6 +32,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("trsets"));
     QApplication::setApplicationDisplayName(Product::applicationTitle());
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!ChineseQtTexts::install())
+        qWarning("Qt's Chinese translations were not found: Qt's own dialogs stay in English.");
 
     const CommandLine commandLine(QApplication::arguments());
     const ProgramFolder folder =

@@ -59,26 +59,26 @@ QStringList sharedStrings(const QByteArray& strings) {
 
 } // namespace
 
-SheetReader::SheetReader(const QString& path) {
+SheetReader::SheetReader(const QString& path, int sheet) {
     bool ok = false;
     const QByteArray workbook = member(path, QStringLiteral("xl/workbook.xml"), &ok);
     if (!ok)
         return;
     QXmlStreamReader names(workbook);
-    while (!names.atEnd() && m_sheetName.isEmpty()) {
+    while (!names.atEnd()) {
         names.readNext();
-        if (names.isStartElement() && names.name() == QStringLiteral("sheet"))
+        if (names.isStartElement() && names.name() == QStringLiteral("sheet") && ++m_sheetCount == sheet)
             m_sheetName = names.attributes().value(QStringLiteral("name")).toString();
     }
     const QStringList formats = styleFormats(member(path, QStringLiteral("xl/styles.xml"), &ok));
     bool hasStrings = false;
     const QStringList strings =
         sharedStrings(member(path, QStringLiteral("xl/sharedStrings.xml"), &hasStrings));
-    const QByteArray sheet = member(path, QStringLiteral("xl/worksheets/sheet1.xml"), &ok);
+    const QByteArray cells = member(path, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet), &ok);
     if (!ok)
         return;
 
-    QXmlStreamReader xml(sheet);
+    QXmlStreamReader xml(cells);
     QString ref;
     QString type;
     Cell cell;

@@ -77,3 +77,11 @@ QString Platform::findTextEditor() {
                          QStringLiteral("pluma")});
 #endif
 }
+
+bool Platform::fileNamesIgnoreCase() {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return true;
+#else
+    return false;
+#endif
+}

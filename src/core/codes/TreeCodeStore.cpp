@@ -5,6 +5,7 @@
 #include "codes/TreeCodeModel.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "equipment/EquipmentQuery.h"
 
 #include <QSqlQuery>
 
@@ -37,6 +38,17 @@ QString TreeCodeStore::levelFullText() {
 
 QString TreeCodeStore::foreignCodeText(const QString& code) {
     return QStringLiteral("编码“%1”不是数字编码，无法生成新的编码！").arg(code);
+}
+
+QString TreeCodeStore::nameRefusedText() {
+    return QStringLiteral("名称中不能包含“\\”！");
+}
+
+bool TreeCodeStore::checkName(const QString& name) {
+    if (!name.contains(separator))
+        return true;
+    m_services.messages().inform(nameRefusedText());
+    return false;
 }
 
 QString TreeCodeStore::nextCode(const QString& code, const TreeCodeKind& kind, int which) {
@@ -98,6 +110,8 @@ bool TreeCodeStore::load(TreeCodeModel& model, const TreeCodeKind& kind) {
 }
 
 bool TreeCodeStore::insert(const TreeCodeRow& row, const TreeCodeKind& kind) {
+    if (!checkName(row.name))
+        return false;
     if (!m_services.database().execute(
             QStringLiteral("insert into t_treecode(F_code, F_name, F_likecode, F_flag) values(?, ?, ?, ?)"),
             {row.code, row.name, row.path, kind.flag()})) {
@@ -109,27 +123,26 @@ bool TreeCodeStore::insert(const TreeCodeRow& row, const TreeCodeKind& kind) {
 
 bool TreeCodeStore::rename(const QString& code, const TreeCodeKind& kind, const QString& name,
                            const QString& oldPath, const QString& newPath) {
+    if (!checkName(name))
+        return false;
     Database& db = m_services.database();
     Transaction transaction(db);
     if (!transaction.isActive()) {
         m_services.messages().error(connectionFailedText());
         return false;
     }
-    // A value is at or below the old path when, with a backslash added, it begins with the old path
-    // and a backslash; a sibling whose name merely begins with the same text does not match. Texts are
-    // compared exactly, not by the columns' case-blind comparison.
-    const QString oldTop = oldPath + separator;
-    const QString column = kind.equipmentColumn();
-    const QString equipment = QStringLiteral("update SETs set %1 = ? || substr(%1, length(?) + 1) "
-                                             "where substr(%1 || ?, 1, length(?)) = ?")
-                                  .arg(column);
-    if (!m_services.execSql(equipment, {newPath, oldPath, separator, oldTop, oldTop}))
-        return false;
-    if (!m_services.execSql(
-            QStringLiteral("update t_treecode set F_likecode = ? || substr(F_likecode, length(?) + 1) "
-                           "where F_flag = ? and substr(F_code, 1, length(?)) = ? "
-                           "and substr(F_likecode || ?, 1, length(?)) = ?"),
-            {newPath, oldPath, kind.flag(), code, code, separator, oldTop, oldTop}))
+    // The paths at or below the old path, chosen by the very condition the equipment list filters a
+    // node with, so the rename moves exactly the items the node lists.
+    const auto moveSubtree = [&](const QString& table, const QString& column, const SqlStatement& extra) {
+        const SqlStatement subtree = EquipmentQuery::subtreeCondition(column, oldPath);
+        const QString sql = QStringLiteral("update %1 set %2 = ? || substr(%2, length(?) + 1) where %3%4")
+                                .arg(table, column, subtree.text, extra.text);
+        return m_services.execSql(sql, QVariantList{newPath, oldPath} + subtree.params + extra.params);
+    };
+    if (!moveSubtree(QStringLiteral("SETs"), kind.equipmentColumn(), {}) ||
+        !moveSubtree(QStringLiteral("t_treecode"), QStringLiteral("F_likecode"),
+                     {QStringLiteral(" and F_flag = ? and substr(F_code, 1, length(?)) = ?"),
+                      {kind.flag(), code, code}}))
         return false;
     if (!db.execute(QStringLiteral(
                         "update t_treecode set F_name = ?, F_likecode = ? where F_code = ? and F_flag = ?"),

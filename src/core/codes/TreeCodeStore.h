@@ -27,10 +27,12 @@ public:
     // Fills the model with the root and every row of the kind; on failure it holds the root only.
     bool load(TreeCodeModel& model, const TreeCodeKind& kind);
 
+    // Adds the node. A name holding the path separator "\" is refused (said with nameRefusedText()).
     bool insert(const TreeCodeRow& row, const TreeCodeKind& kind);
     // Gives the node its new name and moves every stored path at or below the old path to the new one:
     // the paths of the node and of the nodes below it in t_treecode, and the kind's column of SETs.
-    // One transaction.
+    // A path matches as the equipment list's tree filter matches it (without regard to letter case), so
+    // every item the node lists moves with it. One transaction. A name holding "\" is refused.
     bool rename(const QString& code, const TreeCodeKind& kind, const QString& name, const QString& oldPath,
                 const QString& newPath);
     // Deletes the node with that code and every node of the kind whose code begins with it. Equipment
@@ -40,7 +42,11 @@ public:
     static QString connectionFailedText();
     static QString levelFullText();
     static QString foreignCodeText(const QString& code);
+    static QString nameRefusedText();
 
 private:
+    // False, after saying so, when the name holds the path separator.
+    bool checkName(const QString& name);
+
     DataServices& m_services;
 };

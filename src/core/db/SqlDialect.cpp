@@ -40,6 +40,13 @@ QStringList SqlDialect::connectionSetup() const {
     return {};
 }
 
+QStringList SqlDialect::readSnapshot() const {
+    // SQLite in WAL mode: a transaction reads the snapshot its first read found.
+    if (m_engine == Engine::Sqlite)
+        return {};
+    return {QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")};
+}
+
 QString SqlDialect::copyDatabaseTo() const {
     return m_engine == Engine::Sqlite ? QStringLiteral("VACUUM INTO ?") : QString();
 }

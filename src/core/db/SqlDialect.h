@@ -21,6 +21,10 @@ public:
     // The statements run on every new connection.
     QStringList connectionSetup() const;
 
+    // The statements that make the transaction just begun read one snapshot of the database from its
+    // first statement to its end, so a count and the rows read after it agree.
+    QStringList readSnapshot() const;
+
     // A statement, with the target file as its one parameter, that writes a consistent copy of the
     // open database; empty when the engine cannot do it in SQL.
     QString copyDatabaseTo() const;

@@ -2,6 +2,7 @@
 
 #include "app/DataServices.h"
 #include "app/Messages.h"
+#include "app/Platform.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "details/DetailRecordStore.h"
@@ -47,6 +48,32 @@ QString PictureStore::replaceFailedText() {
 }
 QString PictureStore::removeFailedText() {
     return QStringLiteral("图片文件删除失败，图片没有删除！");
+}
+
+QString PictureStore::outsideImagesText() {
+    return QStringLiteral("图片文件不在程序的图片文件夹中，只能删除这张图片的记录！");
+}
+
+QString PictureStore::fileInImages(const QString& storedPath) const {
+    QString stored = storedPath.trimmed();
+    if (stored.isEmpty())
+        return {};
+    // Paths written on any platform: a backslash always separates folders.
+    stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString folder = QDir::cleanPath(QFileInfo(m_folder).absoluteFilePath());
+    const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(stored));
+    const Qt::CaseSensitivity sensitivity =
+        Platform::fileNamesIgnoreCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const auto inside = [sensitivity](const QString& file, const QString& in) {
+        return file.startsWith(in + QLatin1Char('/'), sensitivity);
+    };
+    if (!inside(path, folder))
+        return {};
+    // A link inside the folder to a file elsewhere is elsewhere too.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (!real.isEmpty() && !inside(real, QFileInfo(folder).canonicalFilePath()))
+        return {};
+    return QDir::toNativeSeparators(path);
 }
 
 QString PictureStore::storagePath(const QString& fileName) const {
@@ -133,14 +160,19 @@ PictureStore::Outcome PictureStore::rename(qint64 id, const QString& newName) {
     if (!checkName(trimmed))
         return Outcome::Refused;
     Messages& messages = m_services.messages();
+    const QString current = fileInImages(picture->path);
+    if (current.isEmpty()) {
+        messages.inform(outsideImagesText());
+        return Outcome::Failed;
+    }
     const QString target = storagePath(trimmed + picture->extension);
-    if (QFileInfo::exists(target) && !sameFile(target, picture->path)) {
+    if (QFileInfo::exists(target) && !sameFile(target, current)) {
         messages.inform(nameTakenText());
         return Outcome::Refused;
     }
 
     FileTransaction files;
-    if (!files.move(picture->path, target)) {
+    if (!files.move(current, target)) {
         messages.error(renameFailedText());
         return Outcome::Failed;
     }
@@ -164,14 +196,19 @@ PictureStore::Outcome PictureStore::replace(qint64 id, const QString& sourceFile
     if (!picture || samePath(sourceFile, picture->path) || sameFile(sourceFile, picture->path))
         return Outcome::Declined;
     Messages& messages = m_services.messages();
+    const QString current = fileInImages(picture->path);
+    if (current.isEmpty()) {
+        messages.inform(outsideImagesText());
+        return Outcome::Failed;
+    }
     const QString fileName = QFileInfo(sourceFile).fileName();
     const QString target = storagePath(fileName);
     // Another picture's file may have that name: it is replaced only when the operator says so.
-    if (QFileInfo::exists(target) && !sameFile(target, picture->path) && !messages.ask(overwriteQuestion()))
+    if (QFileInfo::exists(target) && !sameFile(target, current) && !messages.ask(overwriteQuestion()))
         return Outcome::Declined;
 
     FileTransaction files;
-    if (!makeFolder() || !files.remove(picture->path) || !files.copy(sourceFile, target)) {
+    if (!makeFolder() || !files.remove(current) || !files.copy(sourceFile, target)) {
         messages.error(replaceFailedText());
         return Outcome::Failed;
     }
@@ -195,7 +232,8 @@ PictureStore::Outcome PictureStore::remove(qint64 id) {
         return Outcome::Declined;
     Messages& messages = m_services.messages();
     FileTransaction files;
-    if (!files.remove(picture->path)) {
+    const QString current = fileInImages(picture->path);
+    if (!current.isEmpty() && !files.remove(current)) {
         messages.error(removeFailedText());
         return Outcome::Failed;
     }
@@ -211,4 +249,28 @@ PictureStore::Outcome PictureStore::remove(qint64 id) {
     }
     files.commit();
     return Outcome::Done;
+}
+
+std::optional<QStringList> PictureStore::filesOf(qint64 mainId) {
+    Database& db = m_services.database();
+    QSqlQuery q = db.run(QStringLiteral("select F_imagePath from t_imageREC where F_mainID = ?"), {mainId});
+    if (!q.isActive())
+        return std::nullopt;
+    QStringList stored;
+    while (q.next())
+        stored << q.value(0).toString();
+    QStringList files;
+    for (const QString& path : std::as_const(stored)) {
+        const QString file = fileInImages(path);
+        if (file.isEmpty() || files.contains(file))
+            continue;
+        const QVariant others = db.scalar(
+            QStringLiteral("select count(*) from t_imageREC where F_imagePath = ? and F_mainID <> ?"),
+            {path, mainId});
+        if (!others.isValid())
+            return std::nullopt;
+        if (others.toInt() == 0)
+            files << file;
+    }
+    return files;
 }

@@ -3,6 +3,7 @@
 #include "details/PictureRecord.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <optional>
@@ -12,6 +13,10 @@ class DataServices;
 // The pictures of the items: each is a copy of a picture file kept in the program's images folder and
 // a t_imageREC row that holds its name and path. Every operation changes the file and the row together:
 // when either cannot be changed, neither is, and the operator is told why.
+//
+// Only files inside the images folder are ever deleted, renamed or replaced. A row whose stored path
+// points anywhere else (another folder, "..") stands for a missing picture: its row alone can be
+// removed, and its file is left alone.
 class PictureStore {
 public:
     enum class Outcome {
@@ -41,8 +46,17 @@ public:
     // path itself (in any letter case), changes nothing.
     Outcome replace(qint64 id, const QString& sourceFile);
 
-    // Deletes the stored file and the row.
+    // Deletes the stored file and the row; a row pointing outside the images folder loses its row only.
     Outcome remove(qint64 id);
+
+    // The picture files that go when the item with that link key is deleted: those of its rows that lie
+    // inside the images folder and that no other item's picture row names. Nothing when the rows cannot
+    // be read.
+    std::optional<QStringList> filesOf(qint64 mainId);
+
+    // The stored path as a file inside the images folder (a relative path is taken from the images
+    // folder); empty when it points anywhere else.
+    QString fileInImages(const QString& storedPath) const;
 
     // Where a file of that name is kept.
     QString storagePath(const QString& fileName) const;
@@ -55,6 +69,7 @@ public:
     static QString renameFailedText();
     static QString replaceFailedText();
     static QString removeFailedText();
+    static QString outsideImagesText();
 
 private:
     bool checkName(const QString& name);

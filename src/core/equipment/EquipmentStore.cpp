@@ -4,6 +4,8 @@
 #include "app/Messages.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "details/FileTransaction.h"
+#include "details/PictureStore.h"
 
 #include <QSqlQuery>
 
@@ -22,6 +24,10 @@ QString EquipmentStore::saveFailedText() {
 
 QString EquipmentStore::deleteFailedText() {
     return QStringLiteral("操作失败，请检查连接...");
+}
+
+QString EquipmentStore::pictureFilesFailedText() {
+    return QStringLiteral("设备的图片文件删除失败，设备没有删除！");
 }
 
 QString EquipmentStore::deleteQuestion(const QString& name) {
@@ -73,7 +79,7 @@ bool EquipmentStore::save(TableRecord& record) {
     return true;
 }
 
-EquipmentStore::Outcome EquipmentStore::deleteItem(qint64 id) {
+EquipmentStore::Outcome EquipmentStore::deleteItem(qint64 id, const QString& imagesFolder) {
     Database& db = m_services.database();
     Messages& messages = m_services.messages();
     QSqlQuery q = db.run(QStringLiteral("select F_mainID, F_name from SETs where F_ID = ?"), {id});
@@ -87,8 +93,25 @@ EquipmentStore::Outcome EquipmentStore::deleteItem(qint64 id) {
     if (!messages.ask(deleteQuestion(q.value(1).toString())))
         return Outcome::Declined;
 
+    // The item's picture files go in the same step as its rows: they are set aside first and deleted
+    // only when the rows are, so a file that cannot be deleted leaves item, rows and files as they were.
     Transaction transaction(db);
-    bool deleted = transaction.isActive();
+    FileTransaction files;
+    const std::optional<QStringList> pictures =
+        transaction.isActive() ? PictureStore(m_services, imagesFolder).filesOf(mainId) : std::nullopt;
+    if (!pictures) {
+        transaction.rollback();
+        messages.error(deleteFailedText());
+        return Outcome::Failed;
+    }
+    for (const QString& file : *pictures) {
+        if (!files.remove(file)) {
+            transaction.rollback();
+            messages.error(pictureFilesFailedText());
+            return Outcome::Failed;
+        }
+    }
+    bool deleted = true;
     for (const QString& detail :
          {QStringLiteral("t_SetREC"), QStringLiteral("t_fileREC"), QStringLiteral("t_imageREC")})
         deleted =
@@ -101,6 +124,7 @@ EquipmentStore::Outcome EquipmentStore::deleteItem(qint64 id) {
         messages.error(deleteFailedText());
         return Outcome::Failed;
     }
+    files.commit();
     return Outcome::Done;
 }
 

@@ -46,8 +46,10 @@ public:
     bool save(TableRecord& record);
 
     // Asks whether to delete the item, then deletes its accessories, documents and pictures and the
-    // item in one transaction; its events stay. A failure rolls back and shows deleteFailedText().
-    Outcome deleteItem(qint64 id);
+    // item in one transaction; its events stay. The picture files in the images folder go with their
+    // rows. A failure rolls back and shows deleteFailedText(), or pictureFilesFailedText() when a
+    // picture file cannot be deleted (then nothing is).
+    Outcome deleteItem(qint64 id, const QString& imagesFolder);
 
     // Deletes the items whose code and name are both empty, null or blank (left by an import).
     bool clearEmptyRows();
@@ -63,6 +65,7 @@ public:
 
     static QString saveFailedText();
     static QString deleteFailedText();
+    static QString pictureFilesFailedText();
     static QString deleteQuestion(const QString& name);
 
 private:

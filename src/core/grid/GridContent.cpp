@@ -53,6 +53,10 @@ int GridContent::rowCount() const {
     return m_model.rowCount();
 }
 
+QString GridContent::readError() const {
+    return m_model.headerData(0, Qt::Vertical, GridRoles::ReadErrorRole).toString();
+}
+
 QVariant GridContent::data(int row, int column, int role) const {
     const int section = m_sections.value(column, -1);
     if (section < 0)

@@ -20,6 +20,9 @@ public:
 
     const GridColumns& columns() const { return m_columns; }
     int rowCount() const;
+    // Why the model could not read its rows (GridRoles::ReadErrorRole); empty while reading goes well.
+    // Values read after a failure are empty, so a copy of the rows is worthless once this is set.
+    QString readError() const;
 
     // The raw value of a cell (the model's edit value, else its display value); invalid when the
     // column's field is not in the model.

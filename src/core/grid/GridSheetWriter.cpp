@@ -95,7 +95,7 @@ QString libraryError(lxw_error error) {
 } // namespace
 
 GridSheetWriter::GridSheetWriter(const QAbstractItemModel& model, const GridColumns& columns)
-    : m_content(model, columns) {}
+    : m_content(model, columns), m_rowsPerSheet(LXW_ROW_MAX - 1) {}
 
 QString GridSheetWriter::validSheetName(const QString& name) {
     QString out;
@@ -109,6 +109,17 @@ QString GridSheetWriter::validSheetName(const QString& name) {
     return out.trimmed().isEmpty() ? QStringLiteral("Sheet1") : out;
 }
 
+QString GridSheetWriter::sheetNameOf(const QString& name, int number) {
+    const QString first = validSheetName(name);
+    if (number <= 1)
+        return first;
+    const QString suffix = QStringLiteral(" (%1)").arg(number);
+    QString base = first.left(MaxSheetNameLength - suffix.size()).trimmed();
+    while (base.endsWith(QLatin1Char('\'')))
+        base.chop(1);
+    return base + suffix;
+}
+
 bool GridSheetWriter::fail(const QString& text) {
     m_error = text;
     return false;
@@ -117,16 +128,16 @@ bool GridSheetWriter::fail(const QString& text) {
 bool GridSheetWriter::write(const QString& path, const QString& sheetName) {
     m_error.clear();
     m_cancelled = false;
+    m_rowsWritten = 0;
     const GridColumns& columns = m_content.columns();
     const int rows = m_content.rowCount();
-    if (rows >= LXW_ROW_MAX)
-        return fail(QStringLiteral("表格共有 %1 行，超过了电子表格每页 %2 行的上限。")
-                        .arg(rows)
-                        .arg(LXW_ROW_MAX - 1));
     if (columns.size() > LXW_COL_MAX)
         return fail(QStringLiteral("表格共有 %1 列，超过了电子表格每页 %2 列的上限。")
                         .arg(columns.size())
                         .arg(LXW_COL_MAX));
+    const auto readFailure = [](const QString& reason) { return QStringLiteral("读取数据失败：") + reason; };
+    if (const QString reason = m_content.readError(); !reason.isEmpty())
+        return fail(readFailure(reason));
 
     const QByteArray fileName = QFile::encodeName(path);
     QByteArray tempFolder = QFile::encodeName(QDir::tempPath());
@@ -143,30 +154,53 @@ bool GridSheetWriter::write(const QString& path, const QString& sheetName) {
         return fail(text);
     };
 
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, validSheetName(sheetName).toUtf8().constData());
-    if (!sheet)
-        return abandon(QStringLiteral("无法在电子表格中添加工作表“%1”。").arg(sheetName));
     CellFormats formats(workbook);
     QList<lxw_format*> cellFormats(columns.size(), nullptr);
     for (int i = 0; i < columns.size(); ++i) {
-        const GridColumn& column = columns.at(i);
-        if (!column.visible)
-            continue;
-        const auto col = static_cast<lxw_col_t>(i);
-        cellFormats[i] = formats.cell(column);
-        worksheet_set_column(sheet, col, col, std::max(column.width, 0) / PixelsPerCharacter, cellFormats[i]);
-        const lxw_error error = worksheet_write_string(
-            sheet, 0, col, column.caption.left(MaxCellTextLength).toUtf8().constData(), formats.header());
-        if (error != LXW_NO_ERROR)
-            return abandon(QStringLiteral("写入电子表格失败：%1").arg(libraryError(error)));
+        if (columns.at(i).visible)
+            cellFormats[i] = formats.cell(columns.at(i));
     }
-
-    for (int row = 0; row < rows; ++row) {
-        if (m_progress && row % ProgressStep == 0 && !m_progress(row, rows)) {
-            m_cancelled = true;
-            return abandon(QString());
+    // Adds the next sheet with the column widths and the header row; the reason when it fails.
+    lxw_worksheet* sheet = nullptr;
+    int sheets = 0;
+    const auto addSheet = [&]() -> QString {
+        const QString name = sheetNameOf(sheetName, ++sheets);
+        sheet = workbook_add_worksheet(workbook, name.toUtf8().constData());
+        if (!sheet)
+            return QStringLiteral("无法在电子表格中添加工作表“%1”。").arg(name);
+        for (int i = 0; i < columns.size(); ++i) {
+            if (!cellFormats[i])
+                continue;
+            const GridColumn& column = columns.at(i);
+            const auto col = static_cast<lxw_col_t>(i);
+            worksheet_set_column(sheet, col, col, std::max(column.width, 0) / PixelsPerCharacter,
+                                 cellFormats[i]);
+            const lxw_error error = worksheet_write_string(
+                sheet, 0, col, column.caption.left(MaxCellTextLength).toUtf8().constData(), formats.header());
+            if (error != LXW_NO_ERROR)
+                return QStringLiteral("写入电子表格失败：%1").arg(libraryError(error));
         }
-        const auto sheetRow = static_cast<lxw_row_t>(row + 1);
+        return {};
+    };
+    if (const QString reason = addSheet(); !reason.isEmpty())
+        return abandon(reason);
+
+    int sheetRow = 0; // the rows of the grid on the current sheet
+    for (int row = 0; row < rows; ++row) {
+        if (row % ProgressStep == 0) {
+            if (const QString reason = m_content.readError(); !reason.isEmpty())
+                return abandon(readFailure(reason));
+            if (m_progress && !m_progress(row, rows)) {
+                m_cancelled = true;
+                return abandon(QString());
+            }
+        }
+        if (sheetRow == m_rowsPerSheet) {
+            if (const QString reason = addSheet(); !reason.isEmpty())
+                return abandon(reason);
+            sheetRow = 0;
+        }
+        const auto cellRow = static_cast<lxw_row_t>(++sheetRow);
         for (int i = 0; i < columns.size(); ++i) {
             if (!cellFormats[i])
                 continue;
@@ -177,16 +211,18 @@ bool GridSheetWriter::write(const QString& path, const QString& sheetName) {
             lxw_error error = LXW_NO_ERROR;
             if (const std::optional<double> number = m_content.number(value, i)) {
                 if (std::isfinite(*number))
-                    error = worksheet_write_number(sheet, sheetRow, col, *number, cellFormats[i]);
+                    error = worksheet_write_number(sheet, cellRow, col, *number, cellFormats[i]);
             } else if (const QString text = storedText(value); !text.isEmpty() && !isNoDate(value, text)) {
                 error = worksheet_write_string(
-                    sheet, sheetRow, col, text.left(MaxCellTextLength).toUtf8().constData(), cellFormats[i]);
+                    sheet, cellRow, col, text.left(MaxCellTextLength).toUtf8().constData(), cellFormats[i]);
             }
             if (error != LXW_NO_ERROR)
-                return abandon(
-                    QStringLiteral("写入电子表格第 %1 行失败：%2").arg(row + 2).arg(libraryError(error)));
+                return abandon(QStringLiteral("写入电子表格第 %1 行失败：%2")
+                                   .arg(QString::number(sheetRow + 1), libraryError(error)));
         }
     }
+    if (const QString reason = m_content.readError(); !reason.isEmpty())
+        return abandon(readFailure(reason));
 
     const lxw_error closed = workbook_close(workbook);
     if (closed != LXW_NO_ERROR) {
@@ -194,6 +230,7 @@ bool GridSheetWriter::write(const QString& path, const QString& sheetName) {
         return fail(QStringLiteral("无法保存电子表格文件 %1：%2")
                         .arg(QDir::toNativeSeparators(path), libraryError(closed)));
     }
+    m_rowsWritten = rows;
     if (m_progress)
         m_progress(rows, rows);
     return true;

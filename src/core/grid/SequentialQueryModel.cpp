@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "grid/GridRoles.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
 
 SequentialQueryModel::SequentialQueryModel(Database& db, const SqlStatement& statement,
@@ -10,7 +11,7 @@ SequentialQueryModel::SequentialQueryModel(Database& db, const SqlStatement& sta
     : QAbstractTableModel(parent), m_db(db), m_statement(statement) {
     const QVariant count = db.scalar(countStatement.text, countStatement.params);
     if (!count.isValid()) {
-        m_error = db.lastError();
+        failRead(db.lastError());
         return;
     }
     m_count = count.toInt();
@@ -26,21 +27,30 @@ bool SequentialQueryModel::restart() const {
     m_query = m_db.run(m_statement.text, m_statement.params);
     m_position = -1;
     m_values.clear();
-    if (!m_query.isActive()) {
-        const_cast<SequentialQueryModel*>(this)->m_error = m_db.lastError();
-        return false;
-    }
-    return true;
+    return m_query.isActive() || failRead(m_db.lastError());
+}
+
+bool SequentialQueryModel::failRead(const QString& text) const {
+    m_error = text.isEmpty() ? QStringLiteral("读取数据失败。") : text;
+    m_values.clear();
+    return false;
 }
 
 bool SequentialQueryModel::seek(int row) const {
+    if (!m_error.isEmpty())
+        return false;
     if (row == m_position)
         return true;
     if (row < m_position && !restart())
         return false;
     while (m_position < row) {
-        if (!m_query.next())
-            return false;
+        if (!m_query.next()) {
+            const QString engine = m_query.lastError().text().trimmed();
+            return failRead(
+                engine.isEmpty()
+                    ? QStringLiteral("只读到 %1 行，少于统计的 %2 行。").arg(m_position + 1).arg(m_count)
+                    : engine);
+        }
         ++m_position;
     }
     m_values.clear();
@@ -64,6 +74,8 @@ QVariant SequentialQueryModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SequentialQueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical && role == GridRoles::ReadErrorRole)
+        return m_error.isEmpty() ? QVariant() : QVariant(m_error);
     if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole || role == GridRoles::FieldNameRole)

@@ -1,17 +1,25 @@
 #include "common/GridExporter.h"
 
 #include "app/Messages.h"
+#include "db/Database.h"
 #include "grid/GridSheetWriter.h"
+#include "grid/ListExport.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+
+#include <atomic>
+#include <memory>
 
 GridExporter::GridExporter(Messages& messages, QWidget* parent)
     : m_messages(messages), m_parent(parent),
@@ -40,15 +48,23 @@ QString GridExporter::newFilePath(const QString& sheet) const {
     return path;
 }
 
-QString GridExporter::exportGrid(const QAbstractItemModel& model, const GridColumns& columns,
-                                 const QString& sheet, bool show) {
-    const QString path = newFilePath(sheet);
-    QProgressDialog progress(QStringLiteral("正在导出数据..."), QStringLiteral("取消"), 0, 0, m_parent);
+namespace {
+
+void prepare(QProgressDialog& progress) {
     progress.setWindowTitle(QStringLiteral("导出"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     progress.setAutoReset(false);
+    progress.setAutoClose(false);
+}
 
+} // namespace
+
+QString GridExporter::exportGrid(const QAbstractItemModel& model, const GridColumns& columns,
+                                 const QString& sheet, bool show) {
+    const QString path = newFilePath(sheet);
+    QProgressDialog progress(QStringLiteral("正在导出数据..."), QStringLiteral("取消"), 0, 0, m_parent);
+    prepare(progress);
     GridSheetWriter writer(model, columns);
     writer.setProgress([&progress](int done, int total) {
         progress.setMaximum(total);
@@ -57,12 +73,63 @@ QString GridExporter::exportGrid(const QAbstractItemModel& model, const GridColu
     });
     const bool written = writer.write(path, sheet);
     progress.close();
+    return finish(path, written, writer.wasCancelled(), writer.errorText(), show);
+}
+
+QString GridExporter::exportList(const QString& databaseFile, const SqlStatement& rows,
+                                 const SqlStatement& count, const GridColumns& columns, const QString& sheet,
+                                 bool show) {
+    const QString path = newFilePath(sheet);
+    std::atomic<bool> cancel{false};
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+    bool written = false;
+    bool cancelled = false;
+    QString error;
+    // The worker's connection belongs to the worker: it is opened and closed there.
+    const std::unique_ptr<QThread> worker(QThread::create([&] {
+        Database db;
+        if (!db.open(databaseFile)) {
+            error = QStringLiteral("读取数据失败：") + db.lastError();
+            return;
+        }
+        ListExport exporter(db, rows, count, columns);
+        exporter.setProgress([&](int rowsDone, int rowsTotal) {
+            done = rowsDone;
+            total = rowsTotal;
+            return !cancel.load();
+        });
+        written = exporter.write(path, sheet);
+        cancelled = exporter.wasCancelled();
+        error = exporter.errorText();
+    }));
+
+    QProgressDialog progress(QStringLiteral("正在导出数据..."), QStringLiteral("取消"), 0, 0, m_parent);
+    prepare(progress);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&cancel] { cancel = true; });
+    QTimer tick;
+    tick.setInterval(100);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        progress.setMaximum(total.load());
+        progress.setValue(done.load());
+    });
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    tick.start();
+    loop.exec();
+    worker->wait();
+    progress.close();
+    return finish(path, written, cancelled, error, show);
+}
+
+QString GridExporter::finish(const QString& path, bool written, bool cancelled, const QString& error,
+                             bool show) {
     if (!written) {
-        if (!writer.wasCancelled())
-            m_messages.error(QStringLiteral("导出失败：") + writer.errorText());
+        if (!cancelled)
+            m_messages.error(QStringLiteral("导出失败：") + error);
         return {};
     }
-
     const QString shownPath = QDir::toNativeSeparators(path);
     if (show && m_opener(path))
         return path;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/SqlStatement.h"
 #include "grid/GridColumn.h"
 
 #include <QString>
@@ -15,6 +16,10 @@ class QWidget;
 // folder), named after the sheet with the date and time. Large grids show their progress and can be
 // cancelled. When no program opens the file, the "错误" box says so and an information tells where
 // the file is, so the work is not lost.
+//
+// A grid whose rows are all in memory is copied from its model; a windowed list, which holds only the
+// rows near the screen, is read whole from the database instead (exportList), off the user-interface
+// thread, so the window keeps painting and "取消" answers at once.
 class GridExporter {
 public:
     // Opens the file with the system's program; false when none could.
@@ -33,6 +38,11 @@ public:
     // cancelled.
     QString exportGrid(const QAbstractItemModel& model, const GridColumns& columns, const QString& sheet,
                        bool show);
+    // The same for every row of a windowed list: its ordered statement and the statement counting it,
+    // read in one snapshot on a connection of its own to the database file. A failed read is reported
+    // with the engine's message and leaves no file.
+    QString exportList(const QString& databaseFile, const SqlStatement& rows, const SqlStatement& count,
+                       const GridColumns& columns, const QString& sheet, bool show);
 
     static QString defaultFolder();
     static QString missingProgramText() {
@@ -41,6 +51,8 @@ public:
 
 private:
     QString newFilePath(const QString& sheet) const;
+    // After a write: reports a failure, or opens the file (show) or tells where it is.
+    QString finish(const QString& path, bool written, bool cancelled, const QString& error, bool show);
 
     Messages& m_messages;
     QWidget* m_parent;

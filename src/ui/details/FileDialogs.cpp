@@ -6,6 +6,12 @@ QString FileDialogs::openFile(QWidget* parent, const QString& title, const QStri
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
+QString FileDialogs::pictureFilter() {
+    return QStringLiteral(
+        "图片文件(*.jpg *.jpeg *.png *.bmp *.gif);;JPEG 图片(*.jpg *.jpeg);;PNG 图片(*.png);;"
+        "位图(*.bmp);;GIF 图片(*.gif)");
+}
+
 QString FileDialogs::saveFile(QWidget* parent, const QString& title, const QStringList& filters,
                               int* filterIndex) {
     QString chosenFilter;

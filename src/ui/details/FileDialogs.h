@@ -21,6 +21,8 @@ using SaveFile = std::function<QString(QWidget* parent, const QString& title, co
 // The platform's file dialogs. A filter is written as Qt writes them, e.g. "Images (*.bmp *.jpg)",
 // several joined by ";;".
 QString openFile(QWidget* parent, const QString& title, const QString& filter);
+// The filters for choosing a picture: every format the program shows first, then each alone.
+QString pictureFilter();
 QString saveFile(QWidget* parent, const QString& title, const QStringList& filters, int* filterIndex);
 
 } // namespace FileDialogs

@@ -35,10 +35,8 @@ QString PictureCommands::presetName(const QString& file) {
 }
 
 bool PictureCommands::add(qint64 mainId) {
-    const QString file = m_chooseFile(
-        m_parent, QStringLiteral("请选择图片文件"),
-        QStringLiteral(
-            "Image Files (*.bmp *.jpg *.jpeg);;Bitmap Files (*.jpg *.jpeg);;Bitmap Files (*.bmp)"));
+    const QString file =
+        m_chooseFile(m_parent, QStringLiteral("请选择图片文件"), FileDialogs::pictureFilter());
     if (file.isEmpty())
         return false;
     QString name = presetName(file);
@@ -69,7 +67,13 @@ bool PictureCommands::replace(qint64 id) {
     const std::optional<PictureRecord> picture = m_store.load(id);
     if (!picture)
         return false;
-    return m_store.replace(id, m_view(picture->path)) == PictureStore::Outcome::Done;
+    // A picture whose file lies outside the images folder is missing: there is nothing to show.
+    const QString file = m_store.fileInImages(picture->path);
+    if (file.isEmpty()) {
+        m_data.messages().inform(PictureStore::outsideImagesText());
+        return false;
+    }
+    return m_store.replace(id, m_view(file)) == PictureStore::Outcome::Done;
 }
 
 bool PictureCommands::remove(qint64 id) {

@@ -1,6 +1,7 @@
 #include "details/TfrmFileRecEdit.h"
 
 #include "app/DataModule.h"
+#include "app/Messages.h"
 #include "common/FilledComboBox.h"
 
 #include <QDateEdit>
@@ -17,15 +18,12 @@
 
 namespace {
 
-void openWithPlatform(const QString& target) {
-    if (QFileInfo::exists(target)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(target));
-        return;
-    }
+bool openWithPlatform(const QString& target) {
+    if (QFileInfo::exists(target))
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(target));
     // Only a text that names its scheme is a web or mail address; a place such as "档案室" is neither.
     const QUrl url(target, QUrl::StrictMode);
-    if (url.isValid() && url.scheme().size() > 1)
-        QDesktopServices::openUrl(url);
+    return url.isValid() && url.scheme().size() > 1 && QDesktopServices::openUrl(url);
 }
 
 QPlainTextEdit* makeMemoBox(QWidget* parent) {
@@ -107,8 +105,12 @@ void TfrmFileRecEdit::browse() {
 
 void TfrmFileRecEdit::openDocument() {
     const QString target = m_address->text().trimmed();
-    if (!target.isEmpty())
-        m_open(target);
+    if (!target.isEmpty() && !m_open(target))
+        data().messages().inform(noProgramText(target));
+}
+
+QString TfrmFileRecEdit::noProgramText(const QString& target) {
+    return QStringLiteral("系统中没有可以打开“%1”的程序！").arg(target);
 }
 
 QWidget* TfrmFileRecEdit::firstBox() const {

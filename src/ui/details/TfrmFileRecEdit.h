@@ -18,8 +18,9 @@ class TfrmFileRecEdit : public DetailEditForm {
     Q_OBJECT
 
 public:
-    // Hands a path or web address to the program the platform associates with it.
-    using Opener = std::function<void(const QString& target)>;
+    // Hands a path or web address to the program the platform associates with it; false when nothing
+    // opened it.
+    using Opener = std::function<bool(const QString& target)>;
 
     TfrmFileRecEdit(DataModule& dataModule, RecordCursor* list, qint64 mainId, const QString& summary,
                     QWidget* parent = nullptr);
@@ -29,8 +30,10 @@ public:
 
     // Puts the chosen file's full path into the place box and its name into the name box.
     void browse();
-    // Opens the place box's trimmed text: an existing file or folder, or a web address.
+    // Opens the place box's trimmed text: an existing file or folder, or a web address. When no
+    // program opens it, says so.
     void openDocument();
+    static QString noProgramText(const QString& target);
 
     QDateEdit* dateBox() const { return m_date; }
     FilledComboBox* typeBox() const { return m_type; }

@@ -214,23 +214,28 @@ bool TfrmImageDisp::loadFile(const QString& path) {
 }
 
 void TfrmImageDisp::loadChosen() {
-    const QString file =
-        m_chooseFile(this, QStringLiteral("载入"),
-                     QStringLiteral("Image Files (*.bmp *.jpg *.jpeg *.gif);;Bitmap Files (*.jpg *.jpeg);;"
-                                    "Bitmap Files (*.gif);;Bitmap Files (*.bmp)"));
+    const QString file = m_chooseFile(this, QStringLiteral("载入"), FileDialogs::pictureFilter());
     if (file.isEmpty())
         return;
+    // A file that cannot be read is not taken: the picture shown, and the file "保存" answers, stay.
+    const QImage shown = m_panel->image();
+    const int level = m_level;
+    if (!loadFile(file)) {
+        m_panel->setImage(shown);
+        setLevel(level);
+        return;
+    }
     m_currentFile = file;
-    loadFile(file);
+    showStatus();
 }
 
 QList<TfrmImageDisp::ExportFormat> TfrmImageDisp::exportFormats() {
     const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
     QList<ExportFormat> formats;
     for (const ExportFormat& format :
-         {ExportFormat{QStringLiteral("Bitmap Files (*.jpg *.jpeg)"), "jpg", QStringLiteral(".jpg")},
-          ExportFormat{QStringLiteral("Bitmap Files (*.gif)"), "gif", QStringLiteral(".gif")},
-          ExportFormat{QStringLiteral("Bitmap Files (*.bmp)"), "bmp", QStringLiteral(".bmp")}}) {
+         {ExportFormat{QStringLiteral("JPEG 图片(*.jpg *.jpeg)"), "jpg", QStringLiteral(".jpg")},
+          ExportFormat{QStringLiteral("GIF 图片(*.gif)"), "gif", QStringLiteral(".gif")},
+          ExportFormat{QStringLiteral("位图(*.bmp)"), "bmp", QStringLiteral(".bmp")}}) {
         if (writable.contains(format.format))
             formats << format;
     }

@@ -618,8 +618,11 @@ void DetailArea::buildThumbnails() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         const QColor buttonFace = palette().color(QPalette::Button);
+        const PictureStore store(m_data.services(), m_data.folder().imagesFolder());
         for (int row = 0; row < pictures.rowCount(); ++row) {
-            const QString path = pictures.value(row, QStringLiteral("F_imagePath")).toString();
+            // A path outside the images folder counts as missing: such a file is never read.
+            const QString path =
+                store.fileInImages(pictures.value(row, QStringLiteral("F_imagePath")).toString());
             if (path.isEmpty() || !QFileInfo::exists(path))
                 continue;
             const qint64 id = pictures.value(row, QStringLiteral("F_ID")).toLongLong();

@@ -1,6 +1,8 @@
 #include "main/EquipmentBrowser.h"
 
 #include "app/DataModule.h"
+#include "app/DataServices.h"
+#include "app/Messages.h"
 #include "common/DataGrid.h"
 #include "db/SortOrder.h"
 #include "equipment/EquipmentListModel.h"
@@ -42,6 +44,7 @@ EquipmentBrowser::EquipmentBrowser(DataModule& dataModule, QWidget* parent)
     layout->addWidget(m_count);
 
     connect(m_model, &EquipmentListModel::rebuilt, this, &EquipmentBrowser::onRebuilt);
+    connect(m_model, &EquipmentListModel::failed, this, &EquipmentBrowser::onFailed);
     connect(m_grid, &DataGrid::titleClicked, this, &EquipmentBrowser::onTitleClicked);
     connect(m_grid, &DataGrid::rowDoubleClicked, this, &EquipmentBrowser::rowDoubleClicked);
     connect(m_grid, &DataGrid::currentRowChanged, this, [this] {
@@ -119,8 +122,27 @@ void EquipmentBrowser::applySortText(const QString& sortText) {
         m_grid->setSortMarker(column, keys.first().descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void EquipmentBrowser::onRebuilt(int rows) {
+void EquipmentBrowser::showCount(int rows) {
     m_count->setText(QStringLiteral("设备总数： %1 个").arg(rows));
+}
+
+void EquipmentBrowser::onFailed() {
+    // The count line tells what is listed now: nothing after a failed rebuild, the rows as before
+    // after a failed page.
+    showCount(count());
+    if (count() == 0)
+        Q_EMIT currentItemChanged(0);
+    // Said once until the list reads again, so a list that keeps failing while the operator types or
+    // scrolls does not interrupt every keystroke.
+    if (m_failureShown)
+        return;
+    m_failureShown = true;
+    m_data.messages().error(DataServices::openFailedText());
+}
+
+void EquipmentBrowser::onRebuilt(int rows) {
+    m_failureShown = false;
+    showCount(rows);
     int row = rows > 0 ? 0 : -1;
     if (m_locateId > 0) {
         const int found = m_model->rowOfId(m_locateId);

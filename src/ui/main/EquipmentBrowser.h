@@ -13,7 +13,8 @@ class EquipmentListModel;
 class QLabel;
 
 // The equipment list of the main window: the grid over the windowed list model, and the count line
-// under it. It is the list the edit form moves over and repositions after a save.
+// under it. It is the list the edit form moves over and repositions after a save. A failed read says
+// "打开操作失败，请检查数据连接... " once until the list reads again.
 class EquipmentBrowser : public QWidget, public RecordCursor {
     Q_OBJECT
 
@@ -63,6 +64,9 @@ Q_SIGNALS:
 private:
     QVariantMap recordAt(int row) const;
     void onRebuilt(int count);
+    // A read of the list failed: says so and shows the count of what is listed.
+    void onFailed();
+    void showCount(int rows);
     void onTitleClicked(int column);
 
     DataModule& m_data;
@@ -70,4 +74,5 @@ private:
     DataGrid* m_grid;
     QLabel* m_count;
     qint64 m_locateId = 0;
+    bool m_failureShown = false;
 };

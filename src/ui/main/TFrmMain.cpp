@@ -418,7 +418,8 @@ void TFrmMain::deleteCurrentItem() {
     const qint64 id = m_browser->currentId();
     if (id <= 0)
         return;
-    if (EquipmentStore(m_data.services()).deleteItem(id) == EquipmentStore::Outcome::Done)
+    if (EquipmentStore(m_data.services()).deleteItem(id, m_data.folder().imagesFolder()) ==
+        EquipmentStore::Outcome::Done)
         m_browser->model()->refreshRows();
 }
 
@@ -492,8 +493,10 @@ void TFrmMain::saveGridLayout() {
 
 void TFrmMain::exportList() {
     GridExporter exporter(m_data.messages(), this);
-    exporter.exportGrid(*m_browser->model(), m_browser->grid()->columns(), QStringLiteral("设备管理资料"),
-                        true);
+    if (configureExport)
+        configureExport(exporter);
+    exporter.exportList(m_data.db().filePath(), m_browser->orderedStatement(), m_browser->countStatement(),
+                        m_browser->grid()->columns(), QStringLiteral("设备管理资料"), true);
 }
 
 void TFrmMain::changeOperator(bool refreshAfter) {

@@ -9,6 +9,7 @@
 
 class DataModule;
 class EquipmentBrowser;
+class GridExporter;
 class EquipmentSearchBar;
 class NavigationPane;
 class QAction;
@@ -85,6 +86,8 @@ public:
     std::function<SqlStatement()> askAdvancedQuery;
     std::function<QString()> askDatabaseFile;
     std::function<QString(const QString& title)> askPath;
+    // Adjusts the exporter of "导出" (folder, opener) before it runs; tests use it.
+    std::function<void(GridExporter&)> configureExport;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

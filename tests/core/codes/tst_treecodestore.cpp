@@ -1,5 +1,6 @@
 #include "codes/TreeCodeModel.h"
 #include "codes/TreeCodeStore.h"
+#include "equipment/EquipmentQuery.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void renameMovesOnlyPathsAtOrBelowTheNode_data();
     void renameMovesOnlyPathsAtOrBelowTheNode();
     void renameIsOneTransaction();
+    void renameMovesEveryItemTheNodeLists();
+    void namesWithThePathSeparatorAreRefused();
     void removeDeletesTheSubtreeOfOneKind();
 };
 
@@ -326,6 +329,53 @@ void TestTreeCodeStore::renameIsOneTransaction() {
                           QStringLiteral("\\\\机床"), QStringLiteral("\\\\金属切削")));
     QCOMPARE(t.messages.texts(), QStringList{TreeCodeStore::connectionFailedText()});
     QCOMPARE(nodes(t), nodesBefore);
+    QCOMPARE(equipment(t), equipmentBefore);
+}
+
+void TestTreeCodeStore::renameMovesEveryItemTheNodeLists() {
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    const QString type = types.flag();
+    QVERIFY(addNode(t, type, QStringLiteral("001"), QStringLiteral("CNC"), QStringLiteral("\\\\CNC")));
+    QVERIFY(addNode(t, type, QStringLiteral("001001"), QStringLiteral("Lathe"),
+                    QStringLiteral("\\\\cnc\\Lathe")));
+    QVERIFY(addEquipment(t, QStringLiteral("E1"), QStringLiteral("\\\\cnc"), {}));
+    QVERIFY(addEquipment(t, QStringLiteral("E2"), QStringLiteral("\\\\Cnc\\lathe\\x"), {}));
+    QVERIFY(addEquipment(t, QStringLiteral("E3"), QStringLiteral("\\\\CNCX"), {}));
+    const auto listed = [&](const QString& path) {
+        EquipmentFilter filter;
+        filter.typePath = path;
+        filter.includeRetired = true;
+        const SqlStatement statement = EquipmentQuery::statement(filter);
+        return t.db.scalar(QStringLiteral("select count(*) from (%1)").arg(statement.text), statement.params)
+            .toInt();
+    };
+    QCOMPARE(listed(QStringLiteral("\\\\CNC")), 2);
+
+    TreeCodeStore store(t.services);
+    QVERIFY(store.rename(QStringLiteral("001"), types, QStringLiteral("数控"), QStringLiteral("\\\\CNC"),
+                         QStringLiteral("\\\\数控")));
+    QCOMPARE(listed(QStringLiteral("\\\\数控")), 2);
+    QCOMPARE(equipment(t),
+             (QStringList{QStringLiteral("E1 \\\\数控 | "), QStringLiteral("E2 \\\\数控\\lathe\\x | "),
+                          QStringLiteral("E3 \\\\CNCX | ")}));
+    QCOMPARE(nodes(t), (QStringList{QStringLiteral("type 001 数控 \\\\数控"),
+                                    QStringLiteral("type 001001 Lathe \\\\数控\\Lathe")}));
+}
+
+void TestTreeCodeStore::namesWithThePathSeparatorAreRefused() {
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    QVERIFY(addOverlappingTrees(t));
+    const QStringList before = nodes(t);
+    const QStringList equipmentBefore = equipment(t);
+    TreeCodeStore store(t.services);
+    QVERIFY(!store.insert({QStringLiteral("006"), QStringLiteral("车\\床"), QStringLiteral("\\\\车\\床")},
+                          types));
+    QVERIFY(!store.rename(QStringLiteral("001"), types, QStringLiteral("金属\\切削"),
+                          QStringLiteral("\\\\机床"), QStringLiteral("\\\\金属\\切削")));
+    QCOMPARE(t.messages.texts(), QStringList(2, QStringLiteral("名称中不能包含“\\”！")));
+    QCOMPARE(nodes(t), before);
     QCOMPARE(equipment(t), equipmentBefore);
 }
 

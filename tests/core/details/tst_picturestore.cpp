@@ -32,6 +32,8 @@ private Q_SLOTS:
     void replaceWithoutANewFileKeepsThePicture();
     void failedReplaceKeepsTheOldPicture();
     void removeDeletesFileAndRow();
+    void filesOutsideTheImagesFolderAreNeverTouched_data();
+    void filesOutsideTheImagesFolderAreNeverTouched();
     void thumbnailFramesTheScaledPicture();
     void thumbnailOfGifAndOfDamagedFiles();
 };
@@ -333,6 +335,50 @@ void TestPictureStore::removeDeletesFileAndRow() {
     QCOMPARE(f.imageFiles(), QStringList{QStringLiteral("third.jpg")});
     QCOMPARE(f.rows(), 1);
     QVERIFY(f.t.messages.texts().contains(DataServices::deleteFailedText()));
+}
+
+void TestPictureStore::filesOutsideTheImagesFolderAreNeverTouched_data() {
+    QTest::addColumn<QString>("stored"); // "$" stands for the images folder, "@" for the outside file
+    QTest::newRow("absolute path elsewhere") << QStringLiteral("@");
+    QTest::newRow("images folder and ..") << QStringLiteral("$/../outside.jpg");
+    QTest::newRow("relative ..") << QStringLiteral("../outside.jpg");
+    QTest::newRow("relative .. with backslashes") << QStringLiteral("..\\outside.jpg");
+    QTest::newRow("link inside to a file elsewhere") << QStringLiteral("$/link.jpg");
+}
+
+void TestPictureStore::filesOutsideTheImagesFolderAreNeverTouched() {
+    QFETCH(QString, stored);
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.t.folder.imagesFolder()));
+    const QString outside = QDir(f.t.folder.root()).filePath(QStringLiteral("outside.jpg"));
+    QVERIFY(QFile::copy(f.picture(QStringLiteral("o.jpg")), outside));
+    QVERIFY(QFile::link(outside, f.image(QStringLiteral("link.jpg"))));
+    const QByteArray before = contents(outside);
+    stored.replace(QLatin1Char('$'), f.t.folder.imagesFolder()).replace(QLatin1Char('@'), outside);
+    QVERIFY(
+        f.t.db.execute(QStringLiteral("insert into t_imageREC(F_mainID, F_imagePath, F_FileName, F_FileExt) "
+                                      "values(7, ?, '外面', '.jpg')"),
+                       {stored}));
+    const qint64 id = f.t.db.lastInsertId();
+    QVERIFY(f.store.fileInImages(stored).isEmpty());
+
+    QCOMPARE(f.store.rename(id, QStringLiteral("里面")), PictureStore::Outcome::Failed);
+    QCOMPARE(f.store.replace(id, f.picture(QStringLiteral("new.jpg"), Qt::green)),
+             PictureStore::Outcome::Failed);
+    QCOMPARE(f.t.messages.texts(), QStringList(2, PictureStore::outsideImagesText()));
+    QCOMPARE(f.store.load(id)->path, stored);
+    QCOMPARE(f.imageFiles(), QStringList{QStringLiteral("link.jpg")});
+
+    QCOMPARE(f.store.remove(id), PictureStore::Outcome::Done);
+    QCOMPARE(f.rows(), 0);
+    QCOMPARE(contents(outside), before);
+    QCOMPARE(f.imageFiles(), QStringList{QStringLiteral("link.jpg")});
+
+    // A name inside the folder, relative or absolute, is the folder's own file.
+    QCOMPARE(QDir::fromNativeSeparators(f.store.fileInImages(QStringLiteral("x.jpg"))),
+             f.image(QStringLiteral("x.jpg")));
+    QCOMPARE(QDir::fromNativeSeparators(f.store.fileInImages(f.image(QStringLiteral("sub/../x.jpg")))),
+             f.image(QStringLiteral("x.jpg")));
 }
 
 void TestPictureStore::thumbnailFramesTheScaledPicture() {

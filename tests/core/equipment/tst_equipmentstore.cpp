@@ -1,6 +1,8 @@
 #include "equipment/EquipmentStore.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void deletingRemovesDetailsButNotEvents();
     void deletingByNoLinkKeyUsesTheRowKey();
     void failedDeleteRollsBack();
+    void deletingRemovesThePictureFilesWithTheRows();
     void clearingRemovesOnlyRowsWithoutCodeAndName();
     void batchChangeAsksChoosesAndWritesAll_data();
     void batchChangeAsksChoosesAndWritesAll();
@@ -244,14 +247,14 @@ void TestEquipmentStore::deletingRemovesDetailsButNotEvents() {
     addDetails(t.db, b);
 
     t.messages.answer(Messages::No);
-    QCOMPARE(store.deleteItem(a), EquipmentStore::Outcome::Declined);
+    QCOMPARE(store.deleteItem(a, t.folder.imagesFolder()), EquipmentStore::Outcome::Declined);
     QCOMPARE(t.messages.lastText(), QStringLiteral("删除当前设备资料，将删除当前设备所有的相关记录，\n"
                                                    "真的要删除当前设备“数控车床”的相关资料吗？"));
     QCOMPARE(t.messages.shown().last().kind, Messages::Question);
     QCOMPARE(details(t.db, a), 3);
 
     t.messages.answer(Messages::Yes);
-    QCOMPARE(store.deleteItem(a), EquipmentStore::Outcome::Done);
+    QCOMPARE(store.deleteItem(a, t.folder.imagesFolder()), EquipmentStore::Outcome::Done);
     QVERIFY(!store.load(a));
     QCOMPARE(details(t.db, a), 0);
     QCOMPARE(events(t.db, a), 3);
@@ -267,7 +270,7 @@ void TestEquipmentStore::deletingByNoLinkKeyUsesTheRowKey() {
                                         "(0, 'Y', 'y')")));
     const qint64 x = t.db.scalar(QStringLiteral("select F_ID from SETs where F_code = 'X'")).toLongLong();
     addDetails(t.db, 0);
-    QCOMPARE(store.deleteItem(x), EquipmentStore::Outcome::Done);
+    QCOMPARE(store.deleteItem(x, t.folder.imagesFolder()), EquipmentStore::Outcome::Done);
     QCOMPARE(count(t.db, QStringLiteral("select count(*) from SETs")), 1);
     QCOMPARE(t.db.scalar(QStringLiteral("select F_code from SETs")).toString(), QStringLiteral("Y"));
     QCOMPARE(details(t.db, 0), 0);
@@ -279,12 +282,55 @@ void TestEquipmentStore::failedDeleteRollsBack() {
     const qint64 a = saved(store, item(QStringLiteral("A")));
     addDetails(t.db, a);
     QVERIFY(t.db.execute(QStringLiteral("drop table t_imageREC")));
-    QCOMPARE(store.deleteItem(a), EquipmentStore::Outcome::Failed);
+    QCOMPARE(store.deleteItem(a, t.folder.imagesFolder()), EquipmentStore::Outcome::Failed);
     QCOMPARE(t.messages.lastText(), QStringLiteral("操作失败，请检查连接..."));
     QCOMPARE(t.messages.shown().last().kind, Messages::Error);
     QVERIFY(store.load(a));
     QCOMPARE(count(t.db, QStringLiteral("select count(*) from t_SetREC where F_mainID = ?"), {a}), 1);
     QCOMPARE(count(t.db, QStringLiteral("select count(*) from t_fileREC where F_mainID = ?"), {a}), 1);
+}
+
+void TestEquipmentStore::deletingRemovesThePictureFilesWithTheRows() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    const qint64 a = saved(store, item(QStringLiteral("A")));
+    const qint64 b = saved(store, item(QStringLiteral("B")));
+    const QDir images(t.folder.imagesFolder());
+    QVERIFY(images.mkpath(QStringLiteral(".")));
+    const QString outside = t.dir.filePath(QStringLiteral("outside.jpg"));
+    for (const QString& file :
+         {images.filePath(QStringLiteral("a1.jpg")), images.filePath(QStringLiteral("a2.png")),
+          images.filePath(QStringLiteral("shared.jpg")), outside}) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("picture");
+    }
+    const auto addPicture = [&](qint64 mainId, const QString& path) {
+        QVERIFY(t.db.execute(QStringLiteral("insert into t_imageREC(F_mainID, F_imagePath) values(?, ?)"),
+                             {mainId, QDir::toNativeSeparators(path)}));
+    };
+    addPicture(a, images.filePath(QStringLiteral("a1.jpg")));
+    addPicture(a, images.filePath(QStringLiteral("a2.png")));
+    addPicture(a, images.filePath(QStringLiteral("shared.jpg")));
+    addPicture(a, outside);
+    addPicture(b, images.filePath(QStringLiteral("shared.jpg")));
+    const auto files = [&] { return images.entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+
+    // Rows that cannot be deleted keep the files too.
+    QVERIFY(t.db.execute(QStringLiteral("create trigger refuse before delete on SETs "
+                                        "begin select raise(abort, 'refused'); end")));
+    QCOMPARE(store.deleteItem(a, t.folder.imagesFolder()), EquipmentStore::Outcome::Failed);
+    QCOMPARE(files(),
+             (QStringList{QStringLiteral("a1.jpg"), QStringLiteral("a2.png"), QStringLiteral("shared.jpg")}));
+    QCOMPARE(details(t.db, a), 4);
+
+    QVERIFY(t.db.execute(QStringLiteral("drop trigger refuse")));
+    QCOMPARE(store.deleteItem(a, t.folder.imagesFolder()), EquipmentStore::Outcome::Done);
+    QCOMPARE(details(t.db, a), 0);
+    // Another item's picture and a file outside the images folder stay.
+    QCOMPARE(files(), QStringList{QStringLiteral("shared.jpg")});
+    QVERIFY(QFile::exists(outside));
+    QCOMPARE(details(t.db, b), 1);
 }
 
 void TestEquipmentStore::clearingRemovesOnlyRowsWithoutCodeAndName() {

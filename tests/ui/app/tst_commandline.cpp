@@ -76,6 +76,22 @@ void TestCommandLine::initCheckBackupAndExport() {
     QCOMPARE(read.cell(QStringLiteral("B3")).text, QStringLiteral("车床"));
     QCOMPARE(read.cell(QStringLiteral("I3")).text, QString());
     QCOMPARE(read.cell(QStringLiteral("A4")).text, QString());
+
+    // An existing file is replaced only when asked.
+    {
+        Database db;
+        QVERIFY(db.open(home + QStringLiteral("/data/trSETs.db")));
+        QVERIFY(db.execute(QStringLiteral("insert into SETs(F_code, F_useFlag) values('D-4', 0)")));
+    }
+    r = run({QStringLiteral("export"), QStringLiteral("setmain"), sheet, QStringLiteral("--home"), home});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("--force")), qPrintable(r.err));
+    QCOMPARE(SheetReader(sheet).cell(QStringLiteral("A4")).text, QString());
+    r = run({QStringLiteral("export"), QStringLiteral("setmain"), sheet, QStringLiteral("--home"), home,
+             QStringLiteral("--force")});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY(r.out.contains(QStringLiteral("3 台设备")));
+    QCOMPARE(SheetReader(sheet).cell(QStringLiteral("A4")).text, QStringLiteral("D-4"));
 }
 
 void TestCommandLine::failuresExitNonZero_data() {
@@ -85,6 +101,8 @@ void TestCommandLine::failuresExitNonZero_data() {
     QTest::newRow("unknown option") << QStringList{QStringLiteral("check"), QStringLiteral("--bogus")} << 2;
     QTest::newRow("--to without backup")
         << QStringList{QStringLiteral("check"), QStringLiteral("--to"), QStringLiteral("x")} << 2;
+    QTest::newRow("--force without export")
+        << QStringList{QStringLiteral("backup"), QStringLiteral("--force"), QStringLiteral("--home")} << 2;
     QTest::newRow("export without a file")
         << QStringList{QStringLiteral("export"), QStringLiteral("setmain")} << 2;
     QTest::newRow("check without database")

@@ -24,6 +24,7 @@ class TestStartUp : public QObject {
 
 private Q_SLOTS:
     void firstStartCreatesTheDatabaseAndConnects();
+    void databaseLostLaterAsksForTheFolder();
     void blankDsUsesTheDefaultFolder();
     void failedConnectionAsksForTheFolderUntilOneOpens();
     void cancellingTheFolderDialogEndsWithoutAWindow();
@@ -75,10 +76,28 @@ void TestStartUp::firstStartCreatesTheDatabaseAndConnects() {
     QCOMPARE(
         f.data.services().queryText(QStringLiteral("select F_Name from OperList where F_Name = 'ADMIN'")),
         QStringLiteral("admin"));
+    QVERIFY(QFileInfo::exists(f.folder.configFile()));
+}
+
+void TestStartUp::databaseLostLaterAsksForTheFolder() {
+    Fixture f;
+    QVERIFY(StartUp(f.data, f.chooser({}), nullptr).connectDatabase());
+    f.data.db().close();
+    const QString file = f.folder.defaultDataFolder() + QStringLiteral("/trSETs.db");
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(file + suffix);
+
+    StartUp startUp(f.data, f.chooser({}), nullptr);
+    QVERIFY(!startUp.connectDatabase());
+    QCOMPARE(f.asked.size(), 1);
+    QVERIFY(f.asked.first().contains(QStringLiteral("数据库文件不存在")));
+    QVERIFY(!QFileInfo::exists(file));
 }
 
 void TestStartUp::blankDsUsesTheDefaultFolder() {
     Fixture f;
+    QString error;
+    QVERIFY2(f.data.createDatabaseIn(f.folder.defaultDataFolder(), &error), qPrintable(error));
     f.setDs(QStringLiteral("   "));
     StartUp startUp(f.data, f.chooser({}), nullptr);
     QVERIFY(startUp.connectDatabase());
@@ -142,6 +161,8 @@ void TestStartUp::refusedLoginEndsTheProgram() {
 
 void TestStartUp::firstShowingSetsCaptionStatusBarAndBacksUp() {
     Fixture f;
+    QString error;
+    QVERIFY2(f.data.createDatabaseIn(f.folder.defaultDataFolder(), &error), qPrintable(error));
     f.data.config().setValue(QStringLiteral("config"), QStringLiteral("ibak"), QStringLiteral("1"));
     StartUp startUp(f.data, f.chooser({}), [](TFrmMain& w) {
         w.data().session().operatorName = QStringLiteral("张三");

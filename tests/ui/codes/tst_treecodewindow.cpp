@@ -231,14 +231,10 @@ void TestTreeCodeWindow::addStoresAndShowsTheNewNode_data() {
         << 3 << false << QStringLiteral("001") << false << QStringLiteral("分厂")
         << QStringLiteral("添加 001 总厂 同类") << QStringLiteral("002") << QStringLiteral("\\\\分厂")
         << QStringLiteral("000");
-    QTest::newRow("quote kept, leading backslash folded")
-        << 3 << false << QStringLiteral("001") << true << QStringLiteral("\\O'Neil 50%")
+    QTest::newRow("quote and percent kept")
+        << 3 << false << QStringLiteral("001") << true << QStringLiteral("O'Neil 50%")
         << QStringLiteral("添加 001 总厂 子类") << QStringLiteral("001002")
-        << QStringLiteral("\\\\总厂\\\\O'Neil 50%") << QStringLiteral("001");
-    QTest::newRow("leading backslash at level 1")
-        << 3 << false << QStringLiteral("000") << true << QStringLiteral("\\O'Neil")
-        << QStringLiteral("添加 000 部门机构 子类") << QStringLiteral("002") << QStringLiteral("\\\\O'Neil")
-        << QStringLiteral("000");
+        << QStringLiteral("\\\\总厂\\O'Neil 50%") << QStringLiteral("001");
 }
 
 void TestTreeCodeWindow::addStoresAndShowsTheNewNode() {
@@ -302,6 +298,13 @@ void TestTreeCodeWindow::addIsRefusedOrCancelled() {
     window.addChild();
     QCOMPARE(f.asked.size(), 1);
     QVERIFY(f.messages.shown().isEmpty());
+    QCOMPARE(f.codes(type), before);
+    QCOMPARE(nodeWithCode(window, QStringLiteral("002"))->rowCount(), 1);
+
+    // The path separator cannot be part of a name.
+    f.answers << QStringLiteral("\\O'Neil");
+    window.addChild();
+    QCOMPARE(f.messages.texts(), QStringList{TreeCodeStore::nameRefusedText()});
     QCOMPARE(f.codes(type), before);
     QCOMPARE(nodeWithCode(window, QStringLiteral("002"))->rowCount(), 1);
 }

@@ -380,7 +380,11 @@ void TestDetailForms::documentBrowseFillsPlaceAndNameAndOpenPassesThePlace() {
         return chosen;
     });
     QStringList opened;
-    form->setOpener([&](const QString& target) { opened << target; });
+    bool opens = true;
+    form->setOpener([&](const QString& target) {
+        opened << target;
+        return opens;
+    });
 
     form->browseButton()->click();
     QCOMPARE(dialogs, QStringList{QStringLiteral("请选择excel源文件|所有文件 (*)")});
@@ -396,6 +400,13 @@ void TestDetailForms::documentBrowseFillsPlaceAndNameAndOpenPassesThePlace() {
     type(form->addressBox(), QStringLiteral("   "));
     form->openDocument();
     QCOMPARE(opened, QStringList{QStringLiteral("档案室 3 号柜")});
+    QVERIFY(f.messages.shown().isEmpty());
+
+    // No program for it: said, not silently dropped.
+    type(form->addressBox(), QDir::toNativeSeparators(file));
+    opens = false;
+    form->openDocument();
+    QCOMPARE(f.messages.texts(), QStringList{TfrmFileRecEdit::noProgramText(QDir::toNativeSeparators(file))});
 }
 
 void TestDetailForms::dropDownsOfferTheCodeLists() {

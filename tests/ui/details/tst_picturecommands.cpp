@@ -97,9 +97,8 @@ void TestPictureCommands::addAsksFileThenNamePresetFromTheFile() {
     f.chosenFile = f.picture(file);
     f.answers = {QStringLiteral("正面")};
     QVERIFY(f.commands.add(5));
-    QCOMPARE(f.filters,
-             QStringList{QStringLiteral(
-                 "Image Files (*.bmp *.jpg *.jpeg);;Bitmap Files (*.jpg *.jpeg);;Bitmap Files (*.bmp)")});
+    QCOMPARE(f.filters.size(), 1);
+    QVERIFY(f.filters.first().startsWith(QStringLiteral("图片文件(*.jpg *.jpeg *.png *.bmp *.gif);;")));
     QCOMPARE(f.namesAsked, QStringList{preset});
     QSqlQuery q = f.data.db().run(QStringLiteral("select F_mainID, F_FileName, F_FileExt from t_imageREC"));
     QVERIFY(q.next());

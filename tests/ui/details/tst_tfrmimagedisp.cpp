@@ -24,6 +24,7 @@ private Q_SLOTS:
     void zoomStepsThroughTheLevelsToTheirEnds();
     void loadingShowsThePictureAtItsOwnSize();
     void missingAndDamagedFiles();
+    void damagedFileChosenIsNotTaken();
     void answerDependsOnHowTheViewerCloses_data();
     void answerDependsOnHowTheViewerCloses();
     void exportWritesTheChosenFormat();
@@ -116,7 +117,7 @@ void TestTfrmImageDisp::loadingShowsThePictureAtItsOwnSize() {
     });
     f.viewer.loadChosen();
     QCOMPARE(asked.size(), 1);
-    QVERIFY(asked.first().startsWith(QStringLiteral("Image Files (*.bmp *.jpg *.jpeg *.gif)")));
+    QVERIFY(asked.first().startsWith(QStringLiteral("图片文件(*.jpg *.jpeg *.png *.bmp *.gif);;")));
     QCOMPARE(f.viewer.currentFile(), other);
     QCOMPARE(f.viewer.zoomLevel(), 9);
     QCOMPARE(f.viewer.panel()->size(), QSize(90, 120));
@@ -145,6 +146,26 @@ void TestTfrmImageDisp::missingAndDamagedFiles() {
              QStringList{QStringLiteral("读取文件：") + damaged +
                          QStringLiteral("时发生错误！\n该文件不是标准格式的文件，或者该文件已经被损坏！")});
     QCOMPARE(f.messages.shown().first().kind, Messages::Error);
+}
+
+void TestTfrmImageDisp::damagedFileChosenIsNotTaken() {
+    Fixture f;
+    f.viewer.zoomIn();
+    const QString damaged = f.dir.filePath(QStringLiteral("damaged.png"));
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("this is no picture");
+    file.close();
+    f.viewer.setFileChooser([&](QWidget*, const QString&, const QString&) { return damaged; });
+    f.viewer.loadChosen();
+    QCOMPARE(f.messages.shown().size(), 1);
+    QVERIFY(f.messages.lastText().contains(damaged));
+    QCOMPARE(f.viewer.currentFile(), f.original);
+    QCOMPARE(f.viewer.picture().size(), QSize(320, 200));
+    QCOMPARE(f.viewer.zoomLevel(), 10);
+    QCOMPARE(f.viewer.pathPanel()->text(), f.original);
+    f.viewer.saveAndClose();
+    QCOMPARE(f.viewer.resultPath(), f.original);
 }
 
 void TestTfrmImageDisp::answerDependsOnHowTheViewerCloses_data() {
@@ -202,8 +223,8 @@ void TestTfrmImageDisp::exportWritesTheChosenFormat() {
         return typed;
     });
     f.viewer.exportPicture();
-    QCOMPARE(filters.first(), QStringLiteral("Bitmap Files (*.jpg *.jpeg)"));
-    QCOMPARE(filters.last(), QStringLiteral("Bitmap Files (*.bmp)"));
+    QCOMPARE(filters.first(), QStringLiteral("JPEG 图片(*.jpg *.jpeg)"));
+    QCOMPARE(filters.last(), QStringLiteral("位图(*.bmp)"));
     QImageReader jpeg(f.dir.filePath(QStringLiteral("out.jpg")));
     QCOMPARE(jpeg.format(), QByteArray("jpeg"));
     QCOMPARE(jpeg.size(), QSize(320, 200));

@@ -1,7 +1,10 @@
 #include "app/DataModule.h"
+#include "app/DataServices.h"
 #include "codes/TreeCodeModel.h"
 #include "codes/TreeCodeView.h"
 #include "common/DataGrid.h"
+#include "common/GridExporter.h"
+#include "db/Transaction.h"
 #include "demo/DemoData.h"
 #include "equipment/EquipmentListModel.h"
 #include "main/EquipmentBrowser.h"
@@ -9,6 +12,7 @@
 #include "main/NavigationPane.h"
 #include "main/TFrmMain.h"
 #include "support/ScriptedMessages.h"
+#include "support/SheetReader.h"
 
 #include <QDialog>
 #include <QDir>
@@ -36,6 +40,8 @@ private Q_SLOTS:
     void batchChangeSetsThePathOfSelectedItems();
     void titleClickSortsAndMemoColumnsKeepTheOrder();
     void sortAppliesEveryKeyAndCancelKeepsTheOrder();
+    void exportWritesEveryListedRowInTheListOrder();
+    void failedListReadSaysSoAndShowsWhatIsListed();
     void grabMainWindow();
 };
 
@@ -288,6 +294,72 @@ void TestTFrmMain::sortAppliesEveryKeyAndCancelKeepsTheOrder() {
     });
     QVERIFY(f.window->commands().trigger(QStringLiteral("sort")));
     QCOMPARE(order(), sorted);
+}
+
+void TestTFrmMain::exportWritesEveryListedRowInTheListOrder() {
+    Fixture f;
+    QStringList listed; // the items the filter below selects
+    {
+        Transaction transaction(f.data.db());
+        for (int n = 0; n < 600; ++n) {
+            const QString code = QStringLiteral("E-%1").arg(n, 3, 10, QLatin1Char('0'));
+            const bool lathe = n % 4 != 0;
+            f.addItem(code, lathe ? QStringLiteral("车床") : QStringLiteral("钻床"), {}, {});
+            if (lathe)
+                listed.prepend(code);
+        }
+        QVERIFY(transaction.commit());
+    }
+    f.window->searchBar()->setField(QStringLiteral("设备名称"));
+    f.window->searchBar()->setValue(QStringLiteral("车"));
+    QCOMPARE(f.shown(), 450);
+    DataGrid* grid = f.browser()->grid();
+    const int code = grid->columnOfField(QStringLiteral("F_code"));
+    Q_EMIT grid->titleClicked(code);
+    Q_EMIT grid->titleClicked(code);
+    QCOMPARE(f.shown(), 450);
+
+    QString written;
+    f.window->configureExport = [&](GridExporter& exporter) {
+        exporter.setFolder(f.dir.path());
+        exporter.setOpener([&written](const QString& path) {
+            written = path;
+            return true;
+        });
+    };
+    f.window->exportList();
+    QVERIFY(f.messages.shown().isEmpty());
+    const SheetReader sheet(written);
+    QVERIFY(sheet.isValid());
+    QVERIFY(code >= 0 && code < 26);
+    const QString letter(QChar(u'A' + code));
+    for (int row = 0; row < listed.size(); ++row)
+        QCOMPARE(sheet.cell(letter + QString::number(row + 2)).text, listed.at(row));
+    QVERIFY(!sheet.has(letter + QString::number(listed.size() + 2)));
+}
+
+void TestTFrmMain::failedListReadSaysSoAndShowsWhatIsListed() {
+    Fixture f;
+    f.addItem(QStringLiteral("A-001"), QStringLiteral("车床"), {}, {});
+    f.addItem(QStringLiteral("A-002"), QStringLiteral("钻床"), {}, {});
+    f.window->refreshList();
+    QCOMPARE(f.shown(), 2);
+
+    const SqlStatement broken{QStringLiteral("SELECT * FROM SETs WHERE no_such_column = 1"), {}};
+    f.browser()->setStatement(broken);
+    QCOMPARE(f.shown(), 0);
+    QCOMPARE(f.browser()->countText(), QStringLiteral("设备总数： 0 个"));
+    QCOMPARE(f.messages.texts(), QStringList{DataServices::openFailedText()});
+    QCOMPARE(f.messages.shown().first().kind, Messages::Error);
+    f.browser()->setStatement(broken);
+    QCOMPARE(f.shown(), 0);
+    QCOMPARE(f.messages.shown().size(), 1);
+
+    f.window->refreshList();
+    QCOMPARE(f.shown(), 2);
+    f.browser()->setStatement(broken);
+    QCOMPARE(f.shown(), 0);
+    QCOMPARE(f.messages.shown().size(), 2);
 }
 
 void TestTFrmMain::grabMainWindow() {
