@@ -5,6 +5,7 @@
 #include "app/DataModule.h"
 #include "app/Messages.h"
 #include "app/ProgramFolder.h"
+#include "app/SafeFileTarget.h"
 #include "db/Schema.h"
 #include "demo/DemoData.h"
 #include "equipment/EquipmentQuery.h"
@@ -254,14 +255,15 @@ int CommandLine::exportList(QTextStream& out, QTextStream& err) {
                              statement.params};
     statement.text += QStringLiteral(" ORDER BY F_code, F_ID");
     const QString path = QFileInfo(m_operands.at(1)).absoluteFilePath();
-    if (!m_force && QFileInfo::exists(path)) {
+    if (!m_force && QFileInfo::exists(path) && !SafeFileTarget::isDatabaseInUse(path)) {
         err << QStringLiteral("文件已经存在：%1（要替换它，请加 --force）")
                    .arg(QDir::toNativeSeparators(path))
             << Qt::endl;
         return 1;
     }
     ListExport exporter(data.db(), statement, count, columns);
-    if (!exporter.write(path, QStringLiteral("设备管理资料"))) {
+    if (!exporter.write(path, QStringLiteral("设备管理资料"),
+                        m_force ? SafeFileTarget::Existing::Replace : SafeFileTarget::Existing::Refuse)) {
         err << QStringLiteral("导出失败：%1").arg(exporter.errorText()) << Qt::endl;
         return 1;
     }

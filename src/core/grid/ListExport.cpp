@@ -13,10 +13,13 @@ bool ListExport::fail(const QString& text) {
     return false;
 }
 
-bool ListExport::write(const QString& path, const QString& sheetName) {
+bool ListExport::write(const QString& path, const QString& sheetName, SafeFileTarget::Existing existing) {
     m_error.clear();
     m_cancelled = false;
     m_rowsWritten = 0;
+    SafeFileTarget target(path, existing);
+    if (!target.prepare())
+        return fail(target.errorString());
     // Nothing is written here: the transaction only holds one snapshot and is rolled back.
     Transaction snapshot(m_db);
     if (!snapshot.isActive())
@@ -32,10 +35,12 @@ bool ListExport::write(const QString& path, const QString& sheetName) {
     writer.setProgress(m_progress);
     if (m_rowsPerSheet > 0)
         writer.setRowsPerSheet(m_rowsPerSheet);
-    const bool written = writer.write(path, sheetName);
+    const bool written = writer.write(target.temporaryPath(), sheetName);
     m_cancelled = writer.wasCancelled();
     if (!written)
         return fail(writer.errorText());
+    if (!target.commit())
+        return fail(target.errorString());
     m_rowsWritten = writer.rowsWritten();
     return true;
 }

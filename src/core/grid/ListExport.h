@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SafeFileTarget.h"
 #include "db/SqlStatement.h"
 #include "grid/GridColumn.h"
 #include "grid/GridSheetWriter.h"
@@ -12,7 +13,10 @@ class Database;
 // read one at a time through the grid's columns, so a million rows need little memory. The count and
 // the rows come from one read snapshot of the database, so the workbook holds exactly the rows counted.
 // A row that cannot be read stops the export with the engine's message and leaves no file. The
-// window's "导出" of a windowed list and the command-line export both go through it.
+// workbook is written beside the target and renamed over it when complete, so a failed export leaves
+// whatever was there; an existing file is replaced only when the caller says so, and the database in
+// use is never a target. The window's "导出" of a windowed list and the command-line export both go
+// through it.
 class ListExport {
 public:
     ListExport(Database& db, const SqlStatement& rows, const SqlStatement& count, const GridColumns& columns);
@@ -21,7 +25,8 @@ public:
     void setRowsPerSheet(int rows) { m_rowsPerSheet = rows; }
 
     // Writes the workbook; false after a failure (errorText() says why) or a cancel.
-    bool write(const QString& path, const QString& sheetName);
+    bool write(const QString& path, const QString& sheetName,
+               SafeFileTarget::Existing existing = SafeFileTarget::Existing::Refuse);
 
     bool wasCancelled() const { return m_cancelled; }
     const QString& errorText() const { return m_error; }

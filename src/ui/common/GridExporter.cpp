@@ -1,6 +1,7 @@
 #include "common/GridExporter.h"
 
 #include "app/Messages.h"
+#include "app/SafeFileTarget.h"
 #include "db/Database.h"
 #include "grid/GridSheetWriter.h"
 #include "grid/ListExport.h"
@@ -63,6 +64,9 @@ void prepare(QProgressDialog& progress) {
 QString GridExporter::exportGrid(const QAbstractItemModel& model, const GridColumns& columns,
                                  const QString& sheet, bool show) {
     const QString path = newFilePath(sheet);
+    SafeFileTarget target(path);
+    if (!target.prepare())
+        return finish(path, false, false, target.errorString(), show);
     QProgressDialog progress(QStringLiteral("正在导出数据..."), QStringLiteral("取消"), 0, 0, m_parent);
     prepare(progress);
     GridSheetWriter writer(model, columns);
@@ -71,8 +75,10 @@ QString GridExporter::exportGrid(const QAbstractItemModel& model, const GridColu
         progress.setValue(done);
         return !progress.wasCanceled();
     });
-    const bool written = writer.write(path, sheet);
+    const bool written = writer.write(target.temporaryPath(), sheet);
     progress.close();
+    if (written && !target.commit())
+        return finish(path, false, false, target.errorString(), show);
     return finish(path, written, writer.wasCancelled(), writer.errorText(), show);
 }
 

@@ -66,6 +66,14 @@ void TestListExport::writesEveryRowOfAListLargerThanAPage() {
         QCOMPARE(sheet.cell(QStringLiteral("B") + line).text, QString::number(Items - 1 - row));
     }
     QVERIFY(!sheet.has(QStringLiteral("A%1").arg(Items + 2)));
+
+    // An existing file is replaced only when asked; the database in use never.
+    QVERIFY(!exporter.write(path, QStringLiteral("设备管理资料")));
+    QVERIFY2(exporter.errorText().contains(QStringLiteral("已经存在")), qPrintable(exporter.errorText()));
+    QVERIFY(exporter.write(path, QStringLiteral("设备管理资料"), SafeFileTarget::Existing::Replace));
+    QVERIFY(
+        !exporter.write(t.db.filePath(), QStringLiteral("设备管理资料"), SafeFileTarget::Existing::Replace));
+    QVERIFY(t.db.tableExists(QStringLiteral("SETs")));
 }
 
 void TestListExport::continuesOnFurtherSheetsWithTheHeader() {
@@ -120,14 +128,24 @@ void TestListExport::readFailureStopsTheExport() {
     QFETCH(QString, reason);
     TestDatabase t;
     fill(t.db);
+    // A file already at the target stays as it was.
     const QString path = t.dir.filePath(QStringLiteral("list.xlsx"));
+    {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier export");
+    }
     ListExport exporter(t.db, {rows, {}}, {count, {}}, columns());
-    QVERIFY(!exporter.write(path, QStringLiteral("设备")));
+    QVERIFY(!exporter.write(path, QStringLiteral("设备"), SafeFileTarget::Existing::Replace));
     QVERIFY(!exporter.wasCancelled());
     QVERIFY2(exporter.errorText().contains(reason), qPrintable(exporter.errorText()));
     QVERIFY(exporter.errorText().startsWith(QStringLiteral("读取数据失败：")));
     QCOMPARE(exporter.rowsWritten(), 0);
-    QVERIFY(!QFile::exists(path));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier export"));
+    QCOMPARE(QDir(t.dir.path()).entryList({QStringLiteral("*list*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("list.xlsx")});
     QVERIFY(!t.db.inTransaction());
 }
 

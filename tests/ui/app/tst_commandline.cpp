@@ -92,6 +92,16 @@ void TestCommandLine::initCheckBackupAndExport() {
     QVERIFY2(r.status == 0, qPrintable(r.err));
     QVERIFY(r.out.contains(QStringLiteral("3 台设备")));
     QCOMPARE(SheetReader(sheet).cell(QStringLiteral("A4")).text, QStringLiteral("D-4"));
+
+    // The database in use is never a target, --force or not.
+    const QString database = home + QStringLiteral("/data/trSETs.db");
+    for (const QString& target : {database, database + QStringLiteral("-wal")}) {
+        r = run({QStringLiteral("export"), QStringLiteral("setmain"), target, QStringLiteral("--home"), home,
+                 QStringLiteral("--force")});
+        QCOMPARE(r.status, 1);
+        QVERIFY(!r.err.isEmpty());
+    }
+    QCOMPARE(run({QStringLiteral("check"), QStringLiteral("--home"), home}).status, 0);
 }
 
 void TestCommandLine::failuresExitNonZero_data() {
