@@ -3,13 +3,13 @@
 #include "app/DataModule.h"
 #include "app/Messages.h"
 #include "common/FilledComboBox.h"
+#include "common/FormCells.h"
 
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -57,21 +57,12 @@ TfrmFileRecEdit::TfrmFileRecEdit(DataModule& dataModule, RecordCursor* list, qin
     m_emp = new FilledComboBox(codeList(QStringLiteral("useemp")), area);
     addField(1, 1, QStringLiteral("管理人员："), m_emp);
 
-    auto* placeCell = new QWidget(area);
-    auto* placeLayout = new QHBoxLayout(placeCell);
-    placeLayout->setContentsMargins(0, 0, 0, 0);
-    placeLayout->setSpacing(4);
-    m_address = new QLineEdit(placeCell);
-    m_browse = new QToolButton(placeCell);
-    m_browse->setText(QStringLiteral("…"));
-    m_browse->setToolTip(QStringLiteral("请选择excel源文件"));
-    m_browse->setFocusPolicy(Qt::NoFocus);
-    m_openButton = new QPushButton(QStringLiteral("打开"), placeCell);
+    m_address = new QLineEdit(area);
+    m_browse = FormCells::pickButton(QStringLiteral("请选择excel源文件"), area);
+    m_openButton = new QPushButton(QStringLiteral("打开"), area);
     m_openButton->setFocusPolicy(Qt::NoFocus);
-    placeLayout->addWidget(m_address, 1);
-    placeLayout->addWidget(m_browse);
-    placeLayout->addWidget(m_openButton);
-    addField(2, 0, QStringLiteral("存放位置："), placeCell, m_address, 4);
+    addField(2, 0, QStringLiteral("存放位置："), FormCells::joined(m_address, {m_browse, m_openButton}, area),
+             m_address, 4);
 
     m_content = makeMemoBox(area);
     addField(3, 0, QStringLiteral("文档内容："), m_content, nullptr, 4);

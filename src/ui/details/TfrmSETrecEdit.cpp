@@ -2,11 +2,11 @@
 
 #include "app/DataModule.h"
 #include "common/FilledComboBox.h"
+#include "common/FormCells.h"
 #include "common/NumberEdit.h"
 #include "details/CatalogPartLookup.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -18,19 +18,10 @@ TfrmSETrecEdit::TfrmSETrecEdit(DataModule& dataModule, RecordCursor* list, qint6
                       QStringLiteral("设备附件 - 修改")},
                      parent) {
     QWidget* area = fieldArea();
-    auto* codeCell = new QWidget(area);
-    auto* codeLayout = new QHBoxLayout(codeCell);
-    codeLayout->setContentsMargins(0, 0, 0, 0);
-    codeLayout->setSpacing(4);
-    m_code = new QLineEdit(codeCell);
-    m_partButton = new QToolButton(codeCell);
-    m_partButton->setText(QStringLiteral("…"));
-    m_partButton->setToolTip(QStringLiteral("选择配件"));
-    m_partButton->setFocusPolicy(Qt::NoFocus);
+    m_code = new QLineEdit(area);
+    m_partButton = FormCells::pickButton(QStringLiteral("选择配件"), area);
     m_partButton->hide();
-    codeLayout->addWidget(m_code, 1);
-    codeLayout->addWidget(m_partButton);
-    addField(0, 0, QStringLiteral("配件编号："), codeCell, m_code);
+    addField(0, 0, QStringLiteral("配件编号："), FormCells::joined(m_code, {m_partButton}, area), m_code);
 
     m_name = new QLineEdit(area);
     addField(0, 1, QStringLiteral("配件名称："), m_name);

@@ -5,6 +5,7 @@
 #include "common/CheckedDateEdit.h"
 #include "common/EditDialogKeys.h"
 #include "common/FilledComboBox.h"
+#include "common/FormCells.h"
 #include "common/FormPlacement.h"
 #include "equipment/EquipmentConditionQuery.h"
 #include "equipment/EquipmentStore.h"
@@ -20,38 +21,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(buddy);
-    return label;
-}
-
-QToolButton* makePickButton(QWidget* parent, const QString& tip) {
-    auto* button = new QToolButton(parent);
-    button->setText(QStringLiteral("…"));
-    button->setToolTip(tip);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-// A box with its pick button at the right end, as one cell of the form.
-QWidget* withButton(QLineEdit* box, QToolButton* button, QWidget* parent) {
-    auto* cell = new QWidget(parent);
-    auto* layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    box->setParent(cell);
-    button->setParent(cell);
-    layout->addWidget(box, 1);
-    layout->addWidget(button);
-    return cell;
-}
-
-} // namespace
 
 TDLGsetCX::TDLGsetCX(DataModule& dataModule, QWidget* parent) : QDialog(parent), m_data(dataModule) {
     setWindowTitle(QStringLiteral("设备查询对话框"));
@@ -91,7 +60,7 @@ void TDLGsetCX::buildForm() {
     // Fields are made in the order Enter and Tab visit them.
     const auto place = [&](int row, int column, const QString& label, QWidget* field, QWidget* buddy) {
         const int base = column == 0 ? 0 : 3;
-        grid->addWidget(fieldLabel(label, buddy, fields), row, base);
+        grid->addWidget(FormCells::label(label, buddy, fields), row, base);
         grid->addWidget(field, row, base + 1);
     };
     const auto box = [&](int row, int column, const QString& label) {
@@ -101,8 +70,8 @@ void TDLGsetCX::buildForm() {
     };
     const auto pickBox = [&](int row, int column, const QString& label, QToolButton** button) {
         auto* edit = new QLineEdit(fields);
-        *button = makePickButton(fields, label);
-        place(row, column, label, withButton(edit, *button, fields), edit);
+        *button = FormCells::pickButton(label, fields);
+        place(row, column, label, FormCells::joined(edit, {*button}, fields), edit);
         return edit;
     };
     const auto dropDown = [&](int row, int column, const QString& label, EquipmentStore::Choice choice) {
@@ -112,7 +81,7 @@ void TDLGsetCX::buildForm() {
     };
     const auto wideBox = [&](int row, const QString& label) {
         auto* edit = new QLineEdit(fields);
-        grid->addWidget(fieldLabel(label, edit, fields), row, 0);
+        grid->addWidget(FormCells::label(label, edit, fields), row, 0);
         grid->addWidget(edit, row, 1, 1, 4);
         return edit;
     };

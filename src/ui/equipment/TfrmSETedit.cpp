@@ -3,6 +3,7 @@
 #include "app/DataModule.h"
 #include "common/CheckedDateEdit.h"
 #include "common/FilledComboBox.h"
+#include "common/FormCells.h"
 #include "common/NumberEdit.h"
 
 #include <QCheckBox>
@@ -20,39 +21,11 @@ namespace {
 
 const QString designedMoneyFormat = QStringLiteral("￥,0.00##;-￥,0.00##");
 
-QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QDateEdit* makeDateEdit(QWidget* parent) {
     auto* edit = new QDateEdit(parent);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
     return edit;
-}
-
-QToolButton* makePickButton(QWidget* parent, const QString& tip) {
-    auto* button = new QToolButton(parent);
-    button->setText(QStringLiteral("…"));
-    button->setToolTip(tip);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
-
-// A box with a button at its right end, as one cell of the grid.
-QWidget* joined(QWidget* box, QWidget* beside, QWidget* parent, int boxStretch = 1, int besideStretch = 0) {
-    auto* cell = new QWidget(parent);
-    auto* layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    box->setParent(cell);
-    beside->setParent(cell);
-    layout->addWidget(box, boxStretch);
-    layout->addWidget(beside, besideStretch);
-    return cell;
 }
 
 // Lays out label / field pairs in two columns.
@@ -70,11 +43,11 @@ public:
     void add(int row, int column, const QString& label, QWidget* field, QWidget* buddy = nullptr) {
         const int base = column == 0 ? 0 : 3;
         if (!label.isEmpty())
-            m_grid->addWidget(fieldLabel(label, buddy ? buddy : field, m_host), row, base);
+            m_grid->addWidget(FormCells::label(label, buddy ? buddy : field, m_host), row, base);
         m_grid->addWidget(field, row, base + 1);
     }
     void addWide(int row, const QString& label, QWidget* field) {
-        auto* caption = fieldLabel(label, field, m_host);
+        auto* caption = FormCells::label(label, field, m_host);
         caption->setAlignment(Qt::AlignRight | Qt::AlignTop);
         m_grid->addWidget(caption, row, 0);
         m_grid->addWidget(field, row, 1, 1, 4);
@@ -113,8 +86,8 @@ void TfrmSETedit::buildForm() {
     grid.add(0, 1, QStringLiteral("设备名称："), m_name);
 
     m_type = line();
-    m_typeButton = makePickButton(fields, QStringLiteral("选择设备类型"));
-    grid.add(1, 0, QStringLiteral("设备类型："), joined(m_type, m_typeButton, fields), m_type);
+    m_typeButton = FormCells::pickButton(QStringLiteral("选择设备类型"), fields);
+    grid.add(1, 0, QStringLiteral("设备类型："), FormCells::joined(m_type, {m_typeButton}, fields), m_type);
     m_jsCode = line();
     grid.add(1, 1, QStringLiteral("主机编号："), m_jsCode);
 
@@ -139,7 +112,7 @@ void TfrmSETedit::buildForm() {
     m_unit = new FilledComboBox(choices(EquipmentStore::Choice::Unit), fields);
     m_unit->lineEdit()->setPlaceholderText(QStringLiteral("单位"));
     m_unit->setToolTip(QStringLiteral("单位"));
-    grid.add(5, 1, QStringLiteral("单    价："), joined(m_price, m_unit, fields, 3, 2), m_price);
+    grid.add(5, 1, QStringLiteral("单    价："), FormCells::joined(m_price, {m_unit}, fields, 3, 2), m_price);
 
     m_originValue = new NumberEdit(2, fields);
     m_otherPrice = new NumberEdit(2, fields);
@@ -152,8 +125,9 @@ void TfrmSETedit::buildForm() {
     grid.add(7, 1, QStringLiteral("设备状态："), m_useStatus);
 
     m_useDept = line();
-    m_deptButton = makePickButton(fields, QStringLiteral("选择使用部门"));
-    grid.add(8, 0, QStringLiteral("使用部门："), joined(m_useDept, m_deptButton, fields), m_useDept);
+    m_deptButton = FormCells::pickButton(QStringLiteral("选择使用部门"), fields);
+    grid.add(8, 0, QStringLiteral("使用部门："), FormCells::joined(m_useDept, {m_deptButton}, fields),
+             m_useDept);
     m_address = line();
     grid.add(8, 1, QStringLiteral("安装地点："), m_address);
 
