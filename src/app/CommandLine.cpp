@@ -210,7 +210,8 @@ int CommandLine::backup(QTextStream& out, QTextStream& err) {
     }
     QString target = m_target;
     if (target.isEmpty()) {
-        QString folder = data.services().queryText(QStringLiteral("select F_BakPath from SysInfo")).trimmed();
+        QString folder = data.folder().backupFolder(
+            data.services().queryText(QStringLiteral("select F_BakPath from SysInfo")));
         if (folder.isEmpty())
             folder = data.folder().defaultBackupFolder();
         if (!QDir().mkpath(folder)) {

@@ -3,6 +3,8 @@
 #include "app/Clock.h"
 #include "app/DataServices.h"
 #include "app/Messages.h"
+#include "app/ProgramFolder.h"
+#include "app/Session.h"
 #include "db/Database.h"
 
 #include <QDir>
@@ -37,7 +39,9 @@ void BackupService::autoBackupForMode(int mode) {
 
 bool BackupService::autoBackup() {
     Messages& messages = m_services.messages();
-    const QString folder = m_services.queryText(QStringLiteral("select F_BakPath from SysInfo")).trimmed();
+    const QString folder = QDir::toNativeSeparators(
+        ProgramFolder(m_services.session().programFolder)
+            .backupFolder(m_services.queryText(QStringLiteral("select F_BakPath from SysInfo"))));
     if (folder.isEmpty()) {
         messages.error(QStringLiteral("数据备份失败！"));
         return false;

@@ -9,7 +9,9 @@
 
 DataModule::DataModule(const ProgramFolder& folder, Messages& messages)
     : m_folder(folder), m_config(folder.configFile()), m_messages(messages),
-      m_services(m_db, m_session, m_messages, m_clock), m_backup(m_services) {}
+      m_services(m_db, m_session, m_messages, m_clock), m_backup(m_services) {
+    m_session.programFolder = m_folder.root();
+}
 
 QString DataModule::networkShareText() {
     return QStringLiteral("数据库文件夹位于网络共享上。SQLite 数据库不能通过网络文件系统共享，"

@@ -42,6 +42,14 @@ QString ProgramFolder::dataFolder(const QString& ds) const {
     return QDir::cleanPath(QDir(m_root).absoluteFilePath(ds));
 }
 
+QString ProgramFolder::backupFolder(const QString& stored) const {
+    QString folder = stored.trimmed();
+    if (folder.isEmpty())
+        return {};
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QDir(m_root).absoluteFilePath(folder));
+}
+
 bool ProgramFolder::create() const {
     Q_INIT_RESOURCE(core);
     QDir dir;

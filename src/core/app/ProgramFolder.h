@@ -22,6 +22,10 @@ public:
 
     // The folder of the database: `ds` when it holds more than blanks, else the default data folder.
     QString dataFolder(const QString& ds) const;
+    // The backup folder the company information names: a relative folder (a new database names
+    // "backup\") is taken from the program folder, and a backslash separates folders on every
+    // platform; empty when blank.
+    QString backupFolder(const QString& stored) const;
 
     // Creates the folder and its standard sub-folders and installs the shipped help files that are
     // missing; false when that fails.

@@ -16,6 +16,9 @@ public:
     QString operatorDept; // empty = not restricted
     QString imeName;
     int backupMode = 0;
+    // The program folder's root: folders stored relative to it (the delivered backup folder) are
+    // taken from here.
+    QString programFolder;
 
     // Entry k (1-based) of the settings list; empty when out of range.
     QString setting(int k) const;

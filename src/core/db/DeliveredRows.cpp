@@ -113,11 +113,16 @@ bool insertSettings(Database& db) {
 
 bool insertCompany(Database& db, const ProgramFolder& folder) {
     const QString empty;
+    // The backup folder relative to the program folder ("backup\", written as folders always were),
+    // so a program folder that is copied or moved keeps backing up into its own backup folder.
+    const QString backup = QDir(folder.root())
+                               .relativeFilePath(folder.defaultBackupFolder())
+                               .replace(QLatin1Char('/'), QLatin1Char('\\')) +
+                           QLatin1Char('\\');
     return db.execute(
         QStringLiteral("INSERT INTO SysInfo (F_Code, F_Name, F_Manager, F_Phone, F_HandPhone, F_Email, "
                        "F_Homepage, F_BakPath, F_Enroler, F_Mem) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {empty, empty, empty, empty, empty, empty, empty,
-         QDir::toNativeSeparators(folder.defaultBackupFolder()), empty, empty});
+        {empty, empty, empty, empty, empty, empty, empty, backup, empty, empty});
 }
 
 // The super-user, with an empty stored password: it logs in with an empty password until one is set.

@@ -10,6 +10,6 @@ class ProgramFolder;
 class DeliveredRows {
 public:
     // Inserts them into the freshly created tables, in one transaction (nested in the caller's, if any).
-    // The company row's backup folder is the program folder's default one.
+    // The company row's backup folder is the program folder's default one, relative ("backup\").
     static bool insert(Database& db, const ProgramFolder& folder);
 };

@@ -264,7 +264,8 @@ void TestDeliveredRows::creatorMakesDatabaseThatOpens() {
     QSqlQuery company = db.run(QStringLiteral("SELECT F_Code, F_BakPath FROM SysInfo"));
     QVERIFY(company.next());
     QVERIFY(company.value(0).toString().isEmpty());
-    QCOMPARE(company.value(1).toString(), QDir::toNativeSeparators(folder.defaultBackupFolder()));
+    QCOMPARE(company.value(1).toString(), QStringLiteral("backup\\"));
+    QCOMPARE(folder.backupFolder(company.value(1).toString()), folder.defaultBackupFolder());
     QVERIFY(!company.next());
 }
 

@@ -178,7 +178,8 @@ void TestStartUp::firstShowingSetsCaptionStatusBarAndBacksUp() {
     QCOMPARE(window->statusPanelText(1), QStringLiteral(" 张三"));
     QCOMPARE(window->statusPanelText(3), QStringLiteral(" 2026-12-12 10:11:12"));
     QCOMPARE(window->statusPanelText(4), QStringLiteral("Tarnel设备管理软件(工业版)"));
-    const QString bakPath = f.data.services().queryText(QStringLiteral("select F_BakPath from SysInfo"));
+    const QString bakPath =
+        f.folder.backupFolder(f.data.services().queryText(QStringLiteral("select F_BakPath from SysInfo")));
     QVERIFY(QFileInfo::exists(QDir(bakPath).filePath(QStringLiteral("dp20261212.back"))));
 }
 
