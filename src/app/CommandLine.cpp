@@ -6,7 +6,10 @@
 #include "app/Messages.h"
 #include "app/ProgramFolder.h"
 #include "app/SafeFileTarget.h"
+#include "db/DatabaseCreator.h"
+#include "db/DatabaseFiles.h"
 #include "db/Schema.h"
+#include "db/SchemaAudit.h"
 #include "demo/DemoData.h"
 #include "equipment/EquipmentQuery.h"
 #include "grid/DisplayFormats.h"
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTextStream>
 
 namespace {
@@ -46,7 +50,10 @@ CommandLine::CommandLine(const QStringList& arguments) {
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         if ((a == QStringLiteral("--home") || a == QStringLiteral("--to")) && i + 1 < arguments.size()) {
-            (a == QStringLiteral("--home") ? m_home : m_target) = arguments.at(++i);
+            QString& value = a == QStringLiteral("--home") ? m_home : m_target;
+            value = arguments.at(++i);
+            if (value.trimmed().isEmpty())
+                m_error = QStringLiteral("%1 需要一个不为空的路径").arg(a);
         } else if (a == QStringLiteral("--items") && i + 1 < arguments.size()) {
             m_items = arguments.at(++i);
         } else if (a == QStringLiteral("--force")) {
@@ -146,24 +153,52 @@ int CommandLine::init(QTextStream& out, QTextStream& err) {
 int CommandLine::demo(QTextStream& out, QTextStream& err) {
     bool numeric = false;
     const int items = m_items.toInt(&numeric);
-    if (!numeric || items < 0) {
-        err << QStringLiteral("demo 命令需要 --items 和一个不小于 0 的整数") << Qt::endl << usage();
+    if (!numeric || items < 0 || items > DemoData::maximumItems) {
+        err << QStringLiteral("demo 命令需要 --items 和一个 0 到 %1 之间的整数").arg(DemoData::maximumItems)
+            << Qt::endl
+            << usage();
         return 2;
     }
     QElapsedTimer timer;
     timer.start();
-    const QString file = createDatabase(err);
-    if (file.isEmpty())
-        return 1;
-    Database db;
-    DemoData demoData(db);
-    if (!db.open(file) || !demoData.fill(items)) {
-        err << QStringLiteral("填写演示数据失败：%1").arg(db.isOpen() ? demoData.lastError() : db.lastError())
+    const ProgramFolder folder = folderFor(m_home);
+    if (!folder.create()) {
+        err << QStringLiteral("无法建立程序文件夹：%1").arg(QDir::toNativeSeparators(folder.root()))
             << Qt::endl;
-        // The database was made by this command: leave nothing half-filled behind.
-        db.close();
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(file + suffix);
+        return 1;
+    }
+    ConsoleMessages messages(err);
+    DataModule data(folder, messages);
+    const QString file = ProgramFolder::databaseFileIn(data.databaseFolder());
+    QString error;
+    if (!QDir().mkpath(data.databaseFolder()) || !enoughSpaceFor(items, data.databaseFolder(), &error)) {
+        err << (error.isEmpty() ? QStringLiteral("无法建立文件夹：%1").arg(data.databaseFolder()) : error)
+            << Qt::endl;
+        return 1;
+    }
+    if (QFileInfo::exists(file)) {
+        err << QStringLiteral("数据库已经存在：%1").arg(QDir::toNativeSeparators(file)) << Qt::endl;
+        return 1;
+    }
+    // The register is built and filled under a temporary name and takes the database's name only when
+    // complete, so an interrupted run never leaves a half-filled database behind.
+    SafeFileTarget target(file, SafeFileTarget::Existing::Refuse, SafeFileTarget::Readers::OwnerOnly);
+    if (!target.prepare()) {
+        err << target.errorString() << Qt::endl;
+        return 1;
+    }
+    QFile::remove(target.temporaryPath());
+    bool filled = DatabaseCreator::create(target.temporaryPath(), folder, &error);
+    if (filled) {
+        Database db;
+        DemoData demoData(db);
+        filled = db.open(target.temporaryPath()) && demoData.fill(items);
+        if (!filled)
+            error = db.isOpen() ? demoData.lastError() : db.lastError();
+    }
+    if (!filled || !target.commit()) {
+        err << QStringLiteral("填写演示数据失败：%1").arg(filled ? target.errorString() : error) << Qt::endl;
+        DatabaseFiles::removeCompanions(target.temporaryPath());
         return 1;
     }
     out << QStringLiteral("已建立演示数据库：%1（%2 台设备，用时 %3 秒）")
@@ -172,6 +207,19 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
                .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
         << Qt::endl;
     return 0;
+}
+
+bool CommandLine::enoughSpaceFor(int items, const QString& folder, QString* error) {
+    const QStorageInfo storage(folder);
+    const qint64 needed = DemoData::bytesNeeded(items);
+    if (!storage.isValid() || storage.bytesAvailable() >= needed)
+        return true;
+    *error = QStringLiteral("磁盘空间不足：%1 台演示设备约需 %2 MB，%3 只剩 %4 MB")
+                 .arg(items)
+                 .arg(needed / (1024 * 1024))
+                 .arg(QDir::toNativeSeparators(folder))
+                 .arg(storage.bytesAvailable() / (1024 * 1024));
+    return false;
 }
 
 int CommandLine::check(QTextStream& out, QTextStream& err) {
@@ -185,18 +233,22 @@ int CommandLine::check(QTextStream& out, QTextStream& err) {
     }
     const QString integrity = db.scalar(db.dialect().integrityCheck()).toString();
     const int version = Schema::storedVersion(db);
-    QStringList missing;
-    for (const TableDef& table : Schema::tables()) {
-        if (!db.tableExists(table.name))
-            missing << table.name;
-    }
+    const QStringList missingTables = SchemaAudit::missingTables(db);
+    const QStringList missingColumns = SchemaAudit::missingColumns(db);
     out << QStringLiteral("数据库：%1").arg(QDir::toNativeSeparators(file)) << Qt::endl
-        << QStringLiteral("完整性：%1").arg(integrity) << Qt::endl
+        << QStringLiteral("完整性：%1").arg(integrity.isEmpty() ? db.lastError() : integrity) << Qt::endl
         << QStringLiteral("版本：%1（程序：%2）").arg(version).arg(Schema::currentVersion()) << Qt::endl;
-    if (!missing.isEmpty())
-        out << QStringLiteral("缺少的表：%1").arg(missing.join(QStringLiteral(", "))) << Qt::endl;
-    const bool sound = integrity == QStringLiteral("ok") && version >= 1 &&
-                       version <= Schema::currentVersion() && missing.isEmpty();
+    const bool versionKnown = version >= 1 && version <= Schema::currentVersion();
+    if (!versionKnown)
+        out << Schema::versionMismatchText(version) << Qt::endl;
+    if (db.isReadOnly())
+        out << DataModule::readOnlyText() << Qt::endl;
+    if (!missingTables.isEmpty())
+        out << QStringLiteral("缺少的表：%1").arg(missingTables.join(QStringLiteral(", "))) << Qt::endl;
+    if (!missingColumns.isEmpty())
+        out << QStringLiteral("缺少的列：%1").arg(missingColumns.join(QStringLiteral(", "))) << Qt::endl;
+    const bool sound = integrity == QStringLiteral("ok") && versionKnown && missingTables.isEmpty() &&
+                       missingColumns.isEmpty();
     out << (sound ? QStringLiteral("数据库完好") : QStringLiteral("数据库有问题")) << Qt::endl;
     return sound ? 0 : 1;
 }

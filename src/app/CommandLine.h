@@ -36,6 +36,9 @@ private:
     int backup(QTextStream& out, QTextStream& err);
     int exportList(QTextStream& out, QTextStream& err);
     int demo(QTextStream& out, QTextStream& err);
+    // Whether the folder's disk has room for a demonstration register of that many items; when not,
+    // *error says how much is needed and free.
+    static bool enoughSpaceFor(int items, const QString& folder, QString* error);
     // Creates the program folder and a new database in it; the database file, or empty on failure.
     QString createDatabase(QTextStream& err);
 

@@ -6,6 +6,8 @@
 #include "app/ProgramFolder.h"
 #include "app/Session.h"
 #include "db/Database.h"
+#include "db/DatabaseFileCheck.h"
+#include "db/DatabaseFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,10 +56,14 @@ bool BackupService::autoBackup() {
             return false;
         }
     }
+    // A file of the day counts only when it is a sound copy; one left damaged (a backup killed by an
+    // earlier version of the program, a full disk) is written again.
     const QString target = QDir(folder).filePath(dailyFileName());
-    if (QFileInfo::exists(target))
+    const bool exists = QFileInfo::exists(target);
+    if (exists && DatabaseFileCheck::check(target).isEmpty())
         return true;
-    if (!backupTo(target)) {
+    if (!writeCopy(target, exists ? SafeFileTarget::Existing::Replace : SafeFileTarget::Existing::Refuse,
+                   nullptr)) {
         messages.error(QStringLiteral("数据备份失败！"));
         return false;
     }
@@ -65,23 +71,31 @@ bool BackupService::autoBackup() {
 }
 
 bool BackupService::backupTo(const QString& filePath, QString* error) {
+    return writeCopy(filePath, SafeFileTarget::Existing::Refuse, error);
+}
+
+bool BackupService::writeCopy(const QString& filePath, SafeFileTarget::Existing existing, QString* error) {
     Database& db = m_services.database();
-    const QString target = QFileInfo(filePath).absoluteFilePath();
     auto fail = [error](const QString& text) {
         if (error)
             *error = text;
         return false;
     };
-    if (QFileInfo::exists(target))
-        return fail(QStringLiteral("目标文件已经存在：%1").arg(target));
-    if (!QFileInfo(QFileInfo(target).absolutePath()).isDir())
-        return fail(QStringLiteral("目标文件夹不存在：%1").arg(QFileInfo(target).absolutePath()));
     if (db.inTransaction())
         return fail(QStringLiteral("数据库正在写入，请稍后再备份"));
-    if (!db.execute(db.dialect().copyDatabaseTo(), {target})) {
-        QFile::remove(target);
+    // The copy holds the operators' password hashes: readable by its owner only, like the database.
+    SafeFileTarget target(filePath, existing, SafeFileTarget::Readers::OwnerOnly);
+    if (!target.prepare())
+        return fail(target.errorString());
+    // Files the engine left beside a damaged file being replaced would be taken for the new copy's.
+    if (existing == SafeFileTarget::Existing::Replace &&
+        !DatabaseFiles::removeCompanions(target.targetPath()))
+        return fail(QStringLiteral("无法删除旧备份的附属文件：%1").arg(target.targetPath()));
+    // The engine writes only into a file that does not exist or is empty.
+    if (!db.execute(db.dialect().copyDatabaseTo(), {target.temporaryPath()}))
         return fail(db.lastError());
-    }
+    if (!target.commit())
+        return fail(target.errorString());
     return true;
 }
 

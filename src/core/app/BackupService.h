@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SafeFileTarget.h"
+
 #include <QString>
 
 class DataServices;
@@ -11,8 +13,8 @@ public:
     explicit BackupService(DataServices& services);
 
     // The daily automatic backup: into the folder of SysInfo.F_BakPath (asking to create it when
-    // missing), one file "dpyyyyMMdd.back" per day; an existing file of the day is never overwritten.
-    // Returns true when a file of today exists afterwards.
+    // missing), one file "dpyyyyMMdd.back" per day; a sound file of the day is kept, a damaged one is
+    // written again. Returns true when a sound file of today exists afterwards.
     bool autoBackup();
 
     // Runs the automatic backup when the mode asks for it today: 1 every start, 2 on Mondays,
@@ -20,8 +22,9 @@ public:
     bool runsToday(int mode) const;
     void autoBackupForMode(int mode);
 
-    // Writes a consistent copy of the database to the file, which must not exist yet. On failure the
-    // reason is in *error and no partial file is left behind.
+    // Writes a consistent copy of the database to the file, which must not exist yet, readable by its
+    // owner only. The copy is written beside the target and renamed into place when complete. On
+    // failure the reason is in *error and no partial file is left behind.
     bool backupTo(const QString& filePath, QString* error = nullptr);
 
     // The name of today's automatic backup file.
@@ -31,5 +34,7 @@ public:
     bool compact();
 
 private:
+    bool writeCopy(const QString& filePath, SafeFileTarget::Existing existing, QString* error);
+
     DataServices& m_services;
 };

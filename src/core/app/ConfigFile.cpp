@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 ConfigFile::ConfigFile(QString path) : m_path(std::move(path)) {
     reload();
@@ -12,7 +14,19 @@ void ConfigFile::reload() {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    m_gbk = false;
+    // A file written by the program this one replaces is in the Chinese code page: read it as such
+    // and keep writing it so.
+    if (utf8.hasError()) {
+        QStringDecoder gbk("GBK");
+        if (gbk.isValid()) {
+            text = gbk(bytes);
+            m_gbk = true;
+        }
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     QString section;
@@ -93,11 +107,18 @@ bool ConfigFile::save() const {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    QString text;
+    for (const Line& line : m_lines)
+        text += line.text + QStringLiteral("\r\n");
     QByteArray bytes;
-    for (const Line& line : m_lines) {
-        bytes += line.text.toUtf8();
-        bytes += "\r\n";
+    if (m_gbk) {
+        QStringEncoder gbk("GBK");
+        bytes = gbk(text);
+        // A value the code page cannot hold is kept by writing the file in UTF-8 instead.
+        if (gbk.hasError())
+            bytes.clear();
     }
-    file.write(bytes);
-    return file.commit();
+    if (bytes.isEmpty())
+        bytes = text.toUtf8();
+    return file.write(bytes) == bytes.size() && file.commit();
 }

@@ -4,8 +4,10 @@
 #include <QString>
 
 // The per-workstation settings file (config.ini): sections in square brackets, then key=value lines.
-// Section and key names match without regard to case; values are UTF-8 text. Every write reaches the
-// disk at once through an atomic save, keeping the other lines, comments and their order.
+// Section and key names match without regard to case. The file is UTF-8; a file that is not valid
+// UTF-8 is read as GBK (the Chinese code page older programs wrote) and written back in GBK. Every
+// write reaches the disk at once through an atomic save (a temporary file renamed over the file),
+// keeping the other lines, comments and their order.
 class ConfigFile {
 public:
     explicit ConfigFile(QString path);
@@ -35,4 +37,5 @@ private:
 
     QString m_path;
     QList<Line> m_lines;
+    bool m_gbk = false;
 };

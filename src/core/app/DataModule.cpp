@@ -1,8 +1,10 @@
 #include "app/DataModule.h"
 
+#include "app/Messages.h"
 #include "app/Platform.h"
 #include "db/DatabaseCreator.h"
 #include "db/Schema.h"
+#include "equipment/EquipmentNumberIndex.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +18,10 @@ DataModule::DataModule(const ProgramFolder& folder, Messages& messages)
 QString DataModule::networkShareText() {
     return QStringLiteral("数据库文件夹位于网络共享上。SQLite 数据库不能通过网络文件系统共享，"
                           "多台工作站共用数据时请改用数据库服务器方式连接。");
+}
+
+QString DataModule::readOnlyText() {
+    return QStringLiteral("数据库文件或它所在的文件夹是只读的：只能查看、检查和导出，不能修改数据。");
 }
 
 QString DataModule::databaseFolder() const {
@@ -39,11 +45,25 @@ DataModule::OpenResult DataModule::connect() {
         m_lastError = QStringLiteral("数据库文件不存在：%1").arg(QDir::toNativeSeparators(file));
         return OpenResult::Missing;
     }
-    if (!m_db.open(file) || !Schema::upgrade(m_db)) {
+    if (!m_db.open(file)) {
         m_lastError = m_db.lastError();
+        return OpenResult::Failed;
+    }
+    const int version = Schema::storedVersion(m_db);
+    if (version < 1 || version > Schema::currentVersion()) {
+        m_lastError = Schema::versionMismatchText(version);
         m_db.close();
         return OpenResult::Failed;
     }
+    if (version < Schema::currentVersion() && (m_db.isReadOnly() || !Schema::upgrade(m_db))) {
+        m_lastError = Schema::versionMismatchText(version) + QStringLiteral("，升级失败：") +
+                      (m_db.isReadOnly() ? readOnlyText() : m_db.lastError());
+        m_db.close();
+        return OpenResult::Failed;
+    }
+    QStringList duplicates;
+    if (!m_db.isReadOnly() && !EquipmentNumberIndex::ensure(m_db, &duplicates) && !duplicates.isEmpty())
+        m_messages.warn(EquipmentNumberIndex::duplicatesText(duplicates));
     m_session.backupMode = m_config.intValue(QStringLiteral("config"), QStringLiteral("ibak"), 0);
     m_session.imeName.clear();
     return OpenResult::Opened;

@@ -40,6 +40,8 @@ public:
     QString lastError() const { return m_lastError; }
 
     static QString networkShareText();
+    // Said when the database was opened read-only.
+    static QString readOnlyText();
 
 private:
     ProgramFolder m_folder;

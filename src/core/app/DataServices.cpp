@@ -78,10 +78,14 @@ void DataServices::fillList(QStringList& items, const QString& sql, const QVaria
 }
 
 void DataServices::writeLog(const QString& event) {
+    writeLogFor(m_session.operatorName, event);
+}
+
+void DataServices::writeLogFor(const QString& operatorName, const QString& event) {
     const QDateTime now = m_clock.now();
     m_db.execute(
         QStringLiteral("insert into LogRec(F_EmpName,F_OperType,F_OperDate,F_OperTime) values(?,?,?,?)"),
-        {m_session.operatorName, event, now.date().toString(QStringLiteral("yyyy-MM-dd")),
+        {operatorName, event, now.date().toString(QStringLiteral("yyyy-MM-dd")),
          now.time().toString(QStringLiteral("hh:mm:ss"))});
 }
 

@@ -36,6 +36,8 @@ public:
     void fillList(QStringList& items, const QString& sql, const QVariantList& params = {});
     // Adds a row to the operation log for the current operator; failures are ignored.
     void writeLog(const QString& event);
+    // The same for the operator of that name (a login that failed names who was tried).
+    void writeLogFor(const QString& operatorName, const QString& event);
     // Whether the current operator holds the right with that three-digit code.
     bool hasRight(const QString& code);
 

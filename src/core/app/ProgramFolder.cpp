@@ -39,7 +39,7 @@ QString ProgramFolder::helpFolder() const {
 QString ProgramFolder::dataFolder(const QString& ds) const {
     if (ds.trimmed().isEmpty())
         return defaultDataFolder();
-    return QDir::cleanPath(QDir(m_root).absoluteFilePath(ds));
+    return QDir::cleanPath(QDir(m_root).absoluteFilePath(ds.trimmed()));
 }
 
 QString ProgramFolder::backupFolder(const QString& stored) const {

@@ -1,5 +1,7 @@
 #include "app/SafeFileTarget.h"
 
+#include "db/DatabaseFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,8 +162,7 @@ bool SafeFileTarget::isDatabaseInUse(const QString& path) {
     DatabasesInUse& inUse = databasesInUse();
     QMutexLocker lock(&inUse.mutex);
     for (auto it = inUse.openCount.cbegin(); it != inUse.openCount.cend(); ++it) {
-        for (const QString& suffix :
-             {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        for (const QString& suffix : QStringList{QString()} + DatabaseFiles::companionSuffixes()) {
             if (candidate.compare(it.key() + suffix, pathCase) == 0)
                 return true;
         }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 
 namespace {
 QAtomicInt connectionCounter;
@@ -27,18 +28,28 @@ bool Database::isOpen() const {
     return QSqlDatabase::contains(m_connectionName) && connection().isOpen();
 }
 
-bool Database::openConnection(const QString& filePath) {
+bool Database::openConnection(const QString& filePath, Access access) {
     close();
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_connectionName);
-    db.setDatabaseName(filePath);
+    const QString absolute = QFileInfo(filePath).absoluteFilePath();
+    if (access == Access::Unchanging) {
+        db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        db.setDatabaseName(filePath);
+        if (access == Access::ReadOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    }
     if (!db.open()) {
         setError(db.lastError().text());
         close();
         return false;
     }
-    m_filePath = QFileInfo(filePath).absoluteFilePath();
+    m_readOnly = access != Access::ReadWrite;
+    m_filePath = absolute;
     m_protectedKey = SafeFileTarget::databaseOpened(m_filePath);
-    for (const QString& statement : m_dialect.connectionSetup()) {
+    for (const QString& statement : m_dialect.connectionSetup(m_readOnly)) {
         if (!run(statement).isActive()) {
             close();
             return false;
@@ -47,14 +58,20 @@ bool Database::openConnection(const QString& filePath) {
     return true;
 }
 
-bool Database::open(const QString& filePath) {
-    const QFileInfo info(filePath);
-    if (!info.isFile()) {
+bool Database::openProgramDatabase(const QString& filePath, Access access) {
+    if (!QFileInfo(filePath).isFile()) {
         setError(QStringLiteral("数据库文件不存在：%1").arg(filePath));
         return false;
     }
-    if (!openConnection(filePath))
+    const auto readable = [this, &filePath](Access tried) {
+        return openConnection(filePath, tried) &&
+               run(m_dialect.tableExists(), {Schema::metaTable()}).isActive();
+    };
+    // A write-ahead-logged database in a folder that cannot be written can only be read unchanging.
+    if (!readable(access) && (access != Access::ReadOnly || !readable(Access::Unchanging))) {
+        close();
         return false;
+    }
     if (!tableExists(Schema::metaTable())) {
         setError(QStringLiteral("不是本系统的数据库：%1").arg(filePath));
         close();
@@ -63,8 +80,18 @@ bool Database::open(const QString& filePath) {
     return true;
 }
 
+bool Database::open(const QString& filePath) {
+    const QFileInfo info(filePath);
+    const bool writable = info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+    return openProgramDatabase(filePath, writable ? Access::ReadWrite : Access::ReadOnly);
+}
+
+bool Database::openUnchanging(const QString& filePath) {
+    return openProgramDatabase(filePath, Access::Unchanging);
+}
+
 bool Database::openForCreation(const QString& filePath) {
-    return openConnection(filePath);
+    return openConnection(filePath, Access::ReadWrite);
 }
 
 void Database::close() {
@@ -80,6 +107,7 @@ void Database::close() {
         SafeFileTarget::databaseClosed(m_protectedKey);
         m_protectedKey.clear();
     }
+    m_readOnly = false;
     m_transactionDepth = 0;
     m_rollbackOnly = false;
 }
@@ -125,10 +153,8 @@ bool Database::tableExists(const QString& table) {
 
 bool Database::beginTransaction() {
     if (m_transactionDepth == 0) {
-        if (!isOpen() || !connection().transaction()) {
-            setError(isOpen() ? connection().lastError().text() : QStringLiteral("数据库没有打开"));
+        if (!execute(m_dialect.beginTransaction(m_readOnly)))
             return false;
-        }
         m_rollbackOnly = false;
     }
     ++m_transactionDepth;
@@ -141,12 +167,13 @@ bool Database::commitTransaction() {
     if (--m_transactionDepth > 0)
         return !m_rollbackOnly;
     if (m_rollbackOnly) {
-        connection().rollback();
+        execute(m_dialect.rollbackTransaction());
         return false;
     }
-    if (!connection().commit()) {
-        setError(connection().lastError().text());
-        connection().rollback();
+    if (!execute(m_dialect.commitTransaction())) {
+        const QString reason = m_lastError;
+        execute(m_dialect.rollbackTransaction());
+        setError(reason);
         return false;
     }
     return true;
@@ -159,6 +186,6 @@ void Database::rollbackTransaction() {
         m_rollbackOnly = true;
         return;
     }
-    connection().rollback();
+    execute(m_dialect.rollbackTransaction());
     m_rollbackOnly = false;
 }

@@ -19,8 +19,15 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing SQLite database file of this program. Fails when the file is missing, is no
-    // database, or lacks the program's tables.
+    // database, or lacks the program's tables. A file that cannot be written (or lies in a folder that
+    // cannot be written) is opened read-only, without changing its journal mode: it can be read,
+    // checked and copied, and every write fails with the engine's message.
     bool open(const QString& filePath);
+    // Opens an existing database file that nobody writes (a backup) read-only whatever its
+    // permissions, for checking it: nothing in the file changes and no companion file is made.
+    bool openUnchanging(const QString& filePath);
+    // True when the open connection cannot write.
+    bool isReadOnly() const { return m_readOnly; }
     // Creates (or opens) the SQLite file without checking its contents: used to build a new database.
     bool openForCreation(const QString& filePath);
     void close();
@@ -50,7 +57,12 @@ public:
     bool inTransaction() const { return m_transactionDepth > 0; }
 
 private:
-    bool openConnection(const QString& filePath);
+    // How a connection opens its file. Unchanging: read-only, and the engine is told that nobody changes
+    // the file, which lets it read a write-ahead-logged database in a folder it cannot write to.
+    enum class Access { ReadWrite, ReadOnly, Unchanging };
+
+    bool openConnection(const QString& filePath, Access access);
+    bool openProgramDatabase(const QString& filePath, Access access);
     void setError(const QString& text) { m_lastError = text; }
 
     QString m_connectionName;
@@ -59,6 +71,7 @@ private:
     QString m_protectedKey;
     SqlDialect m_dialect{SqlDialect::Engine::Sqlite};
     QString m_lastError;
+    bool m_readOnly = false;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
 };

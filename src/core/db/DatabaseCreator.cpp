@@ -1,9 +1,11 @@
 #include "db/DatabaseCreator.h"
 
 #include "db/Database.h"
+#include "db/DatabaseFiles.h"
 #include "db/DeliveredRows.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
+#include "equipment/EquipmentNumberIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +13,6 @@
 #include <QTemporaryFile>
 
 namespace {
-
-// The files the engine may keep beside a database while it is open.
-void removeCompanions(const QString& databaseFile) {
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        QFile::remove(databaseFile + suffix);
-}
 
 // Builds the complete database in the file; leaves it closed and self-contained (no companion files).
 bool build(const QString& file, const ProgramFolder& folder, QString* reason) {
@@ -27,8 +23,8 @@ bool build(const QString& file, const ProgramFolder& folder, QString* reason) {
     }
     {
         Transaction transaction(db);
-        if (!transaction.isActive() || !Schema::create(db) || !DeliveredRows::insert(db, folder) ||
-            !transaction.commit()) {
+        if (!transaction.isActive() || !Schema::create(db) || !EquipmentNumberIndex::ensure(db) ||
+            !DeliveredRows::insert(db, folder) || !transaction.commit()) {
             *reason = db.lastError();
             return false;
         }
@@ -59,6 +55,12 @@ bool DatabaseCreator::create(const QString& filePath, const ProgramFolder& folde
         return fail(
             QStringLiteral("数据库文件夹不存在：%1").arg(QDir::toNativeSeparators(target.absolutePath())));
 
+    // Companion files of an earlier database of that name would be taken for the new one's and
+    // corrupt it at once.
+    if (!DatabaseFiles::removeCompanions(target.absoluteFilePath()))
+        return fail(QStringLiteral("数据库文件夹中有旧数据库留下的附属文件（%1-wal、-shm），无法删除")
+                        .arg(shownPath));
+
     QTemporaryFile temporary(
         target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.new")));
     if (!temporary.open())
@@ -67,7 +69,7 @@ bool DatabaseCreator::create(const QString& filePath, const ProgramFolder& folde
 
     QString reason;
     const bool built = build(temporary.fileName(), folder, &reason);
-    removeCompanions(temporary.fileName());
+    DatabaseFiles::removeCompanions(temporary.fileName());
     if (!built)
         return fail(QStringLiteral("创建数据库失败：%1（%2）").arg(shownPath, reason));
     if (!temporary.rename(target.absoluteFilePath()))

@@ -8,6 +8,10 @@ QString LikePattern::literal(const QString& value) {
     QString escaped;
     escaped.reserve(value.size() * 2);
     for (const QChar c : value) {
+        // Control characters are never typed into a stored text; a NUL would even end the pattern
+        // early in the engine, so that it matched everything.
+        if (c.category() == QChar::Other_Control)
+            continue;
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == escapeCharacter())
             escaped += escapeCharacter();
         escaped += c;

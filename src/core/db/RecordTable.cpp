@@ -26,7 +26,8 @@ bool RecordTable::save(TableRecord& record, const QString& failedText,
                        (!isNew || !afterInsert || afterInsert(written)) && transaction.commit();
     if (!saved) {
         transaction.rollback();
-        m_services.messages().error(failedText);
+        if (!failedText.isEmpty())
+            m_services.messages().error(failedText);
         return false;
     }
     record = written;

@@ -20,7 +20,7 @@ public:
     // Writes the record as TableColumns::written gives it: inserts a record whose id is 0 (setting its
     // id to the key the row received, then running afterInsert, if given, in the same transaction) or
     // updates the row with the record's id, which must exist. A failure rolls back, shows failedText as
-    // an error and leaves the record as it was.
+    // an error (nothing when it is empty: the caller then says why) and leaves the record as it was.
     bool save(TableRecord& record, const QString& failedText,
               const std::function<bool(TableRecord&)>& afterInsert = {});
 

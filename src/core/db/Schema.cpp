@@ -272,6 +272,17 @@ int Schema::storedVersion(Database& db) {
         .toInt();
 }
 
+QString Schema::versionMismatchText(int found) {
+    if (found < 1)
+        return QStringLiteral("无法读取数据库的版本（本程序使用版本 %1）").arg(currentVersion());
+    if (found > currentVersion())
+        return QStringLiteral("数据库的版本是 %1，由较新的程序建立；本程序只能打开版本 1 到 %2 的数据库，"
+                              "请使用新版本的程序")
+            .arg(found)
+            .arg(currentVersion());
+    return QStringLiteral("数据库的版本是 %1，本程序使用版本 %2").arg(found).arg(currentVersion());
+}
+
 bool Schema::upgrade(Database& db) {
     const int stored = storedVersion(db);
     if (stored < 1 || stored > currentVersion())

@@ -49,4 +49,8 @@ public:
 
     // Brings an older database up to the current version, one numbered step per transaction.
     static bool upgrade(Database& db);
+
+    // Why a database whose stored version is `found` cannot be opened by this program: names the
+    // version found and the versions expected.
+    static QString versionMismatchText(int found);
 };

@@ -33,11 +33,14 @@ QString SqlDialect::columnDefinition(ColumnType type, int length) const {
     return {};
 }
 
-QStringList SqlDialect::connectionSetup() const {
-    if (m_engine == Engine::Sqlite)
-        return {QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA synchronous=FULL"),
-                QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA busy_timeout=5000")};
-    return {};
+QStringList SqlDialect::connectionSetup(bool readOnly) const {
+    if (m_engine != Engine::Sqlite)
+        return {};
+    if (readOnly)
+        return {QStringLiteral("PRAGMA busy_timeout=5000"), QStringLiteral("PRAGMA foreign_keys=OFF")};
+    // The busy timeout first, so that the statements after it wait for another writer too.
+    return {QStringLiteral("PRAGMA busy_timeout=5000"), QStringLiteral("PRAGMA journal_mode=WAL"),
+            QStringLiteral("PRAGMA synchronous=FULL"), QStringLiteral("PRAGMA foreign_keys=OFF")};
 }
 
 QStringList SqlDialect::readSnapshot() const {
@@ -60,12 +63,36 @@ QString SqlDialect::integrityCheck() const {
                                       : QStringLiteral("SELECT 'ok'");
 }
 
+QString SqlDialect::quickCheck() const {
+    return m_engine == Engine::Sqlite ? QStringLiteral("PRAGMA quick_check") : QStringLiteral("SELECT 'ok'");
+}
+
 QString SqlDialect::tableExists() const {
     if (m_engine == Engine::Sqlite)
         return QStringLiteral(
             "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
     return QStringLiteral(
         "SELECT count(*) FROM information_schema.tables WHERE lower(table_name) = lower(?)");
+}
+
+QString SqlDialect::indexExists() const {
+    if (m_engine == Engine::Sqlite)
+        return QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE");
+    return QStringLiteral("SELECT count(*) FROM pg_indexes WHERE lower(indexname) = lower(?)");
+}
+
+QString SqlDialect::beginTransaction(bool readOnly) const {
+    return m_engine == Engine::Sqlite && !readOnly ? QStringLiteral("BEGIN IMMEDIATE")
+                                                   : QStringLiteral("BEGIN");
+}
+
+QString SqlDialect::commitTransaction() const {
+    return QStringLiteral("COMMIT");
+}
+
+QString SqlDialect::rollbackTransaction() const {
+    return QStringLiteral("ROLLBACK");
 }
 
 QString SqlDialect::lastInsertId() const {

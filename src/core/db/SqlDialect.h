@@ -18,8 +18,8 @@ public:
     // The column type as written in CREATE TABLE; text columns compare without regard to case.
     QString columnDefinition(ColumnType type, int length) const;
 
-    // The statements run on every new connection.
-    QStringList connectionSetup() const;
+    // The statements run on every new connection; a read-only connection changes nothing in the file.
+    QStringList connectionSetup(bool readOnly) const;
 
     // The statements that make the transaction just begun read one snapshot of the database from its
     // first statement to its end, so a count and the rows read after it agree.
@@ -34,9 +34,22 @@ public:
 
     // The statement that checks the database's integrity; its only row reads "ok" when sound.
     QString integrityCheck() const;
+    // A faster check of the same kind (no index contents compared); its only row reads "ok" when sound.
+    QString quickCheck() const;
 
     // Whether a table of that name exists: a statement with the name as its one parameter.
     QString tableExists() const;
+
+    // Whether an index of that name exists: a statement with the name as its one parameter.
+    QString indexExists() const;
+
+    // The statements that begin, commit and roll back a transaction. A writing transaction takes the
+    // write lock at its start (waiting the busy timeout for another writer), so that a read inside it
+    // never has to be upgraded to a write, which the engine refuses at once when another connection
+    // writes; a read-only connection begins a reading transaction.
+    QString beginTransaction(bool readOnly) const;
+    QString commitTransaction() const;
+    QString rollbackTransaction() const;
 
     // The key of the row the last insert wrote.
     QString lastInsertId() const;

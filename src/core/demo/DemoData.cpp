@@ -301,9 +301,15 @@ QDate DemoData::dateBetween(const QDate& from, const QDate& to) {
     return from.addDays(number(0, int(from.daysTo(to))));
 }
 
+qint64 DemoData::bytesNeeded(int items) {
+    // About 1 KB per item in the file (table and indexes) and as much again in the write-ahead log
+    // until the one transaction is checkpointed, and a margin for the rest.
+    return qint64(items) * 2'500 + 64LL * 1024 * 1024;
+}
+
 bool DemoData::fill(int items) {
-    if (items < 0)
-        return fail(QStringLiteral("设备数量不能为负数"));
+    if (items < 0 || items > maximumItems)
+        return fail(QStringLiteral("设备数量必须在 0 到 %1 之间").arg(maximumItems));
     if (m_db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM SETs) + (SELECT count(*) FROM t_treecode)"))
             .toLongLong() != 0)
         return fail(QStringLiteral("数据库中已经有设备或分类资料，演示数据只能填入新的数据库"));

@@ -20,8 +20,14 @@ class DemoData {
 public:
     explicit DemoData(Database& db, quint64 seed = 20240601);
 
-    // Adds `items` equipment items with everything around them, in one transaction. Refuses a database
-    // that already holds equipment or tree codes. False with the reason in lastError().
+    // The most items a demonstration register holds.
+    static constexpr int maximumItems = 10'000'000;
+    // The free disk space filling `items` items needs, with room for the transaction's log.
+    static qint64 bytesNeeded(int items);
+
+    // Adds `items` equipment items (0 to maximumItems) with everything around them, in one
+    // transaction. Refuses a database that already holds equipment or tree codes. False with the
+    // reason in lastError().
     bool fill(int items);
 
     QString lastError() const { return m_error; }

@@ -49,18 +49,29 @@ EquipmentStore::Problem EquipmentStore::check(const TableRecord& record) {
         messages.inform(QStringLiteral("当前设备编号不能为空！"));
         return Problem::NoCode;
     }
-    QSqlQuery q = m_services.database().run(
-        QStringLiteral("select F_ID from SETs where F_code = ? and F_ID <> ? limit 1"),
-        {record.text(QStringLiteral("F_code")).trimmed(), record.id});
-    if (!q.isActive()) {
+    const std::optional<bool> duplicate = hasDuplicateCode(record);
+    if (!duplicate) {
         messages.error(saveFailedText());
         return Problem::Failed;
     }
-    if (q.next()) {
-        messages.inform(QStringLiteral("设备编号重复，请重新输入！"));
+    if (*duplicate) {
+        messages.inform(duplicateCodeText());
         return Problem::DuplicateCode;
     }
     return Problem::None;
+}
+
+QString EquipmentStore::duplicateCodeText() {
+    return QStringLiteral("设备编号重复，请重新输入！");
+}
+
+std::optional<bool> EquipmentStore::hasDuplicateCode(const TableRecord& record) {
+    const QVariant found = m_services.database().scalar(
+        QStringLiteral("select count(*) from SETs where F_code = ? and F_ID <> ?"),
+        {record.text(QStringLiteral("F_code")).trimmed(), record.id});
+    if (!found.isValid())
+        return std::nullopt;
+    return found.toLongLong() > 0;
 }
 
 bool EquipmentStore::save(TableRecord& record) {
@@ -69,12 +80,18 @@ bool EquipmentStore::save(TableRecord& record) {
     // An item keeps the link key its accessories, documents and events refer to; a new item's link key
     // is the key its row really received, never a guess at the next key.
     written.set(link, written.id == 0 ? 0 : written.integer(link) > 0 ? written.integer(link) : written.id);
-    if (!m_table.save(written, saveFailedText(), [this, &link](TableRecord& inserted) {
+    if (!m_table.save(written, QString(), [this, &link](TableRecord& inserted) {
             inserted.set(link, inserted.id);
             return m_services.database().execute(
                 QStringLiteral("update SETs set F_mainID = ? where F_ID = ?"), {inserted.id, inserted.id});
-        }))
+        })) {
+        // Another workstation may have stored the number since the check: the database refused it.
+        if (hasDuplicateCode(record).value_or(false))
+            m_services.messages().inform(duplicateCodeText());
+        else
+            m_services.messages().error(saveFailedText());
         return false;
+    }
     record = written;
     return true;
 }
@@ -90,7 +107,11 @@ EquipmentStore::Outcome EquipmentStore::deleteItem(qint64 id, const QString& ima
     if (!q.next())
         return Outcome::Declined;
     const qint64 mainId = q.value(0).toLongLong();
-    if (!messages.ask(deleteQuestion(q.value(1).toString())))
+    const QString name = q.value(1).toString();
+    // No statement stays open across the write: an open read would keep this connection from waiting
+    // for another writer.
+    q.finish();
+    if (!messages.ask(deleteQuestion(name)))
         return Outcome::Declined;
 
     // The item's picture files go in the same step as its rows: they are set aside first and deleted

@@ -42,7 +42,8 @@ public:
 
     // Inserts a record whose id is 0 (setting id and F_mainID to the key the row received) or updates
     // the row with the record's id, in one transaction. A failure rolls back and shows
-    // saveFailedText().
+    // saveFailedText(), or duplicateCodeText() when another item holds the number by then (saved
+    // from another workstation after the check: the database keeps numbers unique).
     bool save(TableRecord& record);
 
     // Asks whether to delete the item, then deletes its accessories, documents and pictures and the
@@ -67,8 +68,12 @@ public:
     static QString deleteFailedText();
     static QString pictureFilesFailedText();
     static QString deleteQuestion(const QString& name);
+    static QString duplicateCodeText();
 
 private:
+    // Whether another item holds the record's number; nothing when the database failed.
+    std::optional<bool> hasDuplicateCode(const TableRecord& record);
+
     DataServices& m_services;
     RecordTable m_table;
 };

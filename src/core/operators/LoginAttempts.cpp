@@ -25,22 +25,27 @@ LoginAttempts::Outcome LoginAttempts::confirm(const QString& typedName, const QS
         return Outcome::AskName;
     }
     if (!PasswordHasher::verify(account.passwordHash, password))
-        return wrongPassword();
+        return wrongPassword(name);
     m_service.logIn(name, account, m_commands);
+    m_offerPassword = password.isEmpty() && Session::isSuperUserName(name);
     return Outcome::LoggedIn;
 }
 
-LoginAttempts::Outcome LoginAttempts::wrongPassword() {
+QString LoginAttempts::offerPasswordText() {
+    return QStringLiteral("系统管理员的密码为空，任何人都可以用系统管理员的身份登录。\n是否现在设置密码？");
+}
+
+LoginAttempts::Outcome LoginAttempts::wrongPassword(const QString& name) {
     Messages& messages = m_data.messages();
     if (++m_failures < AllowedFailures) {
         messages.inform(QStringLiteral("用户名或密码不正确，请重新输入！"));
         return Outcome::AskPassword;
     }
     if (m_mode == Mode::StartUp) {
-        m_data.services().writeLog(QStringLiteral("登录失败！"));
+        m_data.services().writeLogFor(name, QStringLiteral("登录失败！"));
         messages.error(QStringLiteral("非法操作员!"));
     } else {
-        m_data.services().writeLog(QStringLiteral("更换操作员失败！"));
+        m_data.services().writeLogFor(name, QStringLiteral("更换操作员失败！"));
         messages.error(QStringLiteral("更换操作员失败!"));
     }
     return Outcome::Ended;

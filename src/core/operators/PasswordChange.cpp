@@ -19,11 +19,15 @@ PasswordChange::Result PasswordChange::change(const QString& oldPassword, const 
         !query.next())
         return Result::NoOperator;
     const qint64 id = query.value(0).toLongLong();
-    if (!PasswordHasher::verify(query.value(1).toString(), oldPassword)) {
+    const QString storedHash = query.value(1).toString();
+    // No statement stays open across the write below.
+    query.finish();
+    if (!PasswordHasher::verify(storedHash, oldPassword)) {
         messages.warn(QStringLiteral("旧口令输入错误，不能更改！"));
         return Result::WrongOldPassword;
     }
-    if (newPassword.trimmed() != repeated.trimmed()) {
+    // The password is stored exactly as typed, so it is compared exactly as typed too.
+    if (newPassword != repeated) {
         messages.inform(QStringLiteral("新口令错误，不能更改！"));
         return Result::Mismatch;
     }

@@ -5,8 +5,8 @@
 class DataServices;
 
 // Changing the current operator's password: the old password must match the stored one exactly, the
-// new one must be typed twice the same (compared without surrounding blanks) and is stored, exactly as
-// typed, as a one-way hash. Every outcome shows its message.
+// new one must be typed twice exactly the same (blanks included) and is stored, exactly as typed, as a
+// one-way hash, so the operator logs in with what was typed. Every outcome shows its message.
 class PasswordChange {
 public:
     enum class Result { NoOperator, WrongOldPassword, Mismatch, Changed, Failed };

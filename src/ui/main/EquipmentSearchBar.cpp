@@ -1,5 +1,6 @@
 #include "main/EquipmentSearchBar.h"
 
+#include "db/Schema.h"
 #include "equipment/EquipmentQuery.h"
 
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 EquipmentSearchBar::EquipmentSearchBar(QWidget* parent)
     : QWidget(parent), m_field(new QComboBox(this)), m_value(new QLineEdit(this)),
@@ -54,10 +57,28 @@ EquipmentSearchBar::EquipmentSearchBar(QWidget* parent)
 
     connect(toggle, &QToolButton::clicked, this, &EquipmentSearchBar::navigationToggleClicked);
     connect(m_value, &QLineEdit::textChanged, this, &EquipmentSearchBar::searchRequested);
+    connect(m_field, &QComboBox::currentIndexChanged, this, &EquipmentSearchBar::limitValueLength);
+    limitValueLength();
     connect(find, &QPushButton::clicked, this, &EquipmentSearchBar::searchRequested);
     connect(f3, &QShortcut::activated, this, &EquipmentSearchBar::searchRequested);
     connect(m_retired, &QCheckBox::clicked, this, &EquipmentSearchBar::searchRequested);
     connect(m_advanced, &QToolButton::clicked, this, &EquipmentSearchBar::advancedClicked);
+}
+
+// A value longer than the searched column holds can match nothing, and a very long one makes the
+// engine refuse the search.
+void EquipmentSearchBar::limitValueLength() {
+    const TableDef* table = Schema::table(QStringLiteral("SETs"));
+    const EquipmentQuery::SearchField* field = EquipmentQuery::searchField(this->field());
+    const ColumnDef* column = field && table ? table->column(field->column) : nullptr;
+    int length = column ? column->length : 0;
+    if (length <= 0) {
+        for (const EquipmentQuery::SearchField& f : EquipmentQuery::searchFields()) {
+            const ColumnDef* c = table ? table->column(f.column) : nullptr;
+            length = std::max(length, c ? c->length : 0);
+        }
+    }
+    m_value->setMaxLength(length);
 }
 
 QString EquipmentSearchBar::field() const {

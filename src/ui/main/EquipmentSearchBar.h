@@ -40,6 +40,10 @@ Q_SIGNALS:
     void advancedClicked(bool down);
 
 private:
+    // Limits the value box to the length of the chosen field's column (while none is chosen, of the
+    // longest searchable column).
+    void limitValueLength();
+
     QComboBox* m_field;
     QLineEdit* m_value;
     QCheckBox* m_retired;

@@ -12,6 +12,7 @@
 #include "common/GridExporter.h"
 #include "common/TFrmDispFieldXZ.h"
 #include "common/TfrmRowArrangeGl.h"
+#include "db/DatabaseQuickCheck.h"
 #include "equipment/EquipmentListModel.h"
 #include "equipment/EquipmentStore.h"
 #include "equipment/TDLGsetCX.h"
@@ -538,6 +539,25 @@ void TFrmMain::runFirstShowing() {
     m_navigation->loadTrees();
     m_browser->loadLayout();
     m_navigation->fillValueList();
+    if (m_data.db().isReadOnly())
+        m_data.messages().inform(DataModule::readOnlyText());
+    m_databaseCheck = new DatabaseQuickCheck(this);
+    connect(m_databaseCheck, &DatabaseQuickCheck::finished, this, &TFrmMain::reportDatabaseFault);
+    m_databaseCheck->start(m_data.db().filePath());
+}
+
+QString TFrmMain::databaseFaultText(const QString& fault, const QString& backupFolder) {
+    return QStringLiteral("数据库检查发现错误，数据库可能已经损坏：\n%1\n\n"
+                          "请不要继续修改数据，并请系统管理员用最近的备份文件恢复数据库（备份文件在：%2）。")
+        .arg(fault.left(500), QDir::toNativeSeparators(backupFolder));
+}
+
+void TFrmMain::reportDatabaseFault(const QString& fault) {
+    if (fault.isEmpty())
+        return;
+    const QString folder =
+        m_data.services().queryText(QStringLiteral("select F_BakPath from SysInfo")).trimmed();
+    m_data.messages().error(databaseFaultText(fault, folder));
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {

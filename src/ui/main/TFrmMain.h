@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+class DatabaseQuickCheck;
 class DataModule;
 class EquipmentBrowser;
 class GridExporter;
@@ -78,9 +79,12 @@ public:
     void openHelpFile(const QString& fileName);
     void showAbout();
 
-    // The steps of the first showing (caption, status bar, automatic backup, trees, list, layouts);
-    // run once.
+    // The steps of the first showing (caption, status bar, automatic backup, trees, list, layouts, the
+    // read-only notice and the background check of the database); run once.
     void runFirstShowing();
+    // The background check of the database the first showing starts; it reports a fault it finds.
+    DatabaseQuickCheck* databaseCheck() const { return m_databaseCheck; }
+    static QString databaseFaultText(const QString& fault, const QString& backupFolder);
 
     // The advanced query dialog and the database-folder chooser, replaceable for tests.
     std::function<SqlStatement()> askAdvancedQuery;
@@ -108,6 +112,7 @@ private:
     // Runs the command bound to the key; true when the key belongs to a command.
     bool handleCommandKey(int key, Qt::KeyboardModifiers modifiers);
     QString treeChooser(int mode, const QString& current);
+    void reportDatabaseFault(const QString& fault);
 
     DataModule& m_data;
     CommandRegistry m_commands;
@@ -122,5 +127,6 @@ private:
     QWidget* m_detailArea = nullptr;
     QList<QLabel*> m_panels;
     QTimer* m_clock = nullptr;
+    DatabaseQuickCheck* m_databaseCheck = nullptr;
     bool m_firstShowingDone = false;
 };

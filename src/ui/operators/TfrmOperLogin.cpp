@@ -1,8 +1,10 @@
 #include "operators/TfrmOperLogin.h"
 
 #include "app/DataModule.h"
+#include "app/Messages.h"
 #include "common/EditDialogKeys.h"
 #include "common/FormPlacement.h"
+#include "operators/TfrmModPass.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -70,6 +72,10 @@ void TfrmOperLogin::confirm() {
     case LoginAttempts::Outcome::LoggedIn:
         if (m_showOperator)
             m_showOperator(m_data.session().operatorName);
+        if (m_attempts.shouldOfferPassword() && m_data.messages().ask(LoginAttempts::offerPasswordText())) {
+            TfrmModPass password(m_data, this);
+            password.exec();
+        }
         accept();
         break;
     case LoginAttempts::Outcome::AskName:

@@ -1,4 +1,5 @@
 #include "app/BackupService.h"
+#include "db/DatabaseFileCheck.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
 #include "support/TestDatabase.h"
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void folderThatCannotBeCreatedIsReported();
     void backupWhileAnotherConnectionWritesIsSound();
     void backupNeverOverwrites();
+    void damagedFileOfTheDayIsWrittenAgain_data();
+    void damagedFileOfTheDayIsWrittenAgain();
     void compactionReopensTheDatabaseInUse();
 };
 
@@ -174,6 +177,43 @@ void TestBackupService::backupNeverOverwrites() {
     QVERIFY(!backup.backupTo(target, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!backup.backupTo(t.dir.filePath(QStringLiteral("no/such/folder/x.back")), &error));
+}
+
+void TestBackupService::damagedFileOfTheDayIsWrittenAgain_data() {
+    QTest::addColumn<QByteArray>("left");
+    QTest::newRow("empty, from a backup killed part-way") << QByteArray();
+    QTest::newRow("the first page only") << QByteArray("first page");
+    QTest::newRow("another file") << QByteArray("not a database at all");
+}
+
+// A day's file counts only when it is a sound copy; the copy written is readable by its owner only
+// and no temporary file stays behind.
+void TestBackupService::damagedFileOfTheDayIsWrittenAgain() {
+    QFETCH(QByteArray, left);
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    QVERIFY(QDir().mkpath(backupFolder(t)));
+    useBackupFolder(t, backupFolder(t));
+    t.clock.fix(QDateTime(QDate(2026, 12, 7), QTime(9, 0)));
+    BackupService backup(t.services);
+    const QString file = QDir(backupFolder(t)).filePath(backup.dailyFileName());
+    if (left == "first page") {
+        QFile database(t.db.filePath());
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        left = database.read(4096);
+    }
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(left);
+    damaged.close();
+
+    QVERIFY(backup.autoBackup());
+    QCOMPARE(DatabaseFileCheck::check(file), QString());
+    QCOMPARE(QDir(backupFolder(t)).entryList(QDir::Files), QStringList{backup.dailyFileName()});
+    const auto others =
+        QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
+    QVERIFY(t.messages.shown().isEmpty());
 }
 
 void TestBackupService::compactionReopensTheDatabaseInUse() {

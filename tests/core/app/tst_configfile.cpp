@@ -2,6 +2,8 @@
 #include "app/ProgramFolder.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +14,8 @@ private Q_SLOTS:
     void missingFileReadsEmptyAndIsCreatedByFirstWrite();
     void sectionsAndKeysMatchWithoutCase();
     void writeKeepsOtherLinesAndChineseValues();
+    void codePageOfTheFileIsKept_data();
+    void codePageOfTheFileIsKept();
     void dataFolderFromDs_data();
     void dataFolderFromDs();
 };
@@ -73,6 +77,35 @@ void TestConfigFile::writeKeepsOtherLinesAndChineseValues() {
     QVERIFY(text.indexOf(QStringLiteral("CurImeName")) < text.indexOf(QStringLiteral("[other]")));
 }
 
+void TestConfigFile::codePageOfTheFileIsKept_data() {
+    QTest::addColumn<QByteArray>("codePage");
+    QTest::newRow("GBK of older programs") << QByteArray("GBK");
+    QTest::newRow("UTF-8") << QByteArray("UTF-8");
+}
+
+void TestConfigFile::codePageOfTheFileIsKept() {
+    QFETCH(QByteArray, codePage);
+    QStringEncoder encode(codePage.constData());
+    QVERIFY(encode.isValid());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    writeFile(path, encode(QStringLiteral("; 设备管理\r\n[Config]\r\nds=数据库\r\nCurOperName=张三\r\n")));
+
+    ConfigFile config(path);
+    QCOMPARE(config.value(QStringLiteral("config"), QStringLiteral("ds")), QStringLiteral("数据库"));
+    QCOMPARE(config.value(QStringLiteral("config"), QStringLiteral("CurOperName")), QStringLiteral("张三"));
+    QVERIFY(config.setValue(QStringLiteral("Config"), QStringLiteral("CurOperName"), QStringLiteral("李四")));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QStringDecoder decode(codePage.constData());
+    const QString written = decode(file.readAll());
+    QVERIFY(!decode.hasError());
+    QCOMPARE(written, QStringLiteral("; 设备管理\r\n[Config]\r\nds=数据库\r\nCurOperName=李四\r\n"));
+    ConfigFile again(path);
+    QCOMPARE(again.value(QStringLiteral("config"), QStringLiteral("CurOperName")), QStringLiteral("李四"));
+}
+
 void TestConfigFile::dataFolderFromDs_data() {
     QTest::addColumn<QString>("ds");
     QTest::addColumn<QString>("expected");
@@ -81,6 +114,9 @@ void TestConfigFile::dataFolderFromDs_data() {
     QTest::newRow("no trailing separator") << QStringLiteral("/srv/db") << QStringLiteral("/srv/db");
     QTest::newRow("trailing separator") << QStringLiteral("/srv/db/") << QStringLiteral("/srv/db");
     QTest::newRow("relative") << QStringLiteral("shared/db") << QStringLiteral("/home/x/shared/db");
+    QTest::newRow("blanks after =") << QStringLiteral("  /srv/db") << QStringLiteral("/srv/db");
+    QTest::newRow("blanks around relative")
+        << QStringLiteral(" shared/db \t") << QStringLiteral("/home/x/shared/db");
 }
 
 void TestConfigFile::dataFolderFromDs() {

@@ -1,5 +1,6 @@
 #include "db/Transaction.h"
 #include "equipment/EquipmentListModel.h"
+#include "equipment/EquipmentNumberIndex.h"
 #include "equipment/EquipmentQuery.h"
 #include "grid/GridRoles.h"
 #include "support/TestDatabase.h"
@@ -64,6 +65,9 @@ void TestEquipmentListModel::initTestCase() {
     const QStringList names{QStringLiteral("车床"), QStringLiteral("铣床"),  QStringLiteral("钻床"),
                             QStringLiteral("磨床"), QStringLiteral("Apple"), QStringLiteral("apple2")};
     Database& db = m_test->db;
+    // Numbers repeat on purpose, for ties in the sort column, as in a register made before numbers
+    // were unique.
+    QVERIFY(db.execute(QStringLiteral("DROP INDEX %1").arg(EquipmentNumberIndex::indexName())));
     Transaction transaction(db);
     QSqlQuery insert(db.connection());
     QVERIFY(insert.prepare(

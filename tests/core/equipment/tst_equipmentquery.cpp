@@ -127,6 +127,13 @@ void TestEquipmentQuery::selects_data() {
         << search(QStringLiteral("设备名称"), QStringLiteral("设备\\甲")) << list("X'1");
     QTest::newRow("escape character is literal")
         << search(QStringLiteral("设备编号"), QStringLiteral("ab!")) << list("ab!c");
+    QTest::newRow("NUL in a contained value is left out")
+        << search(QStringLiteral("设备名称"), QStringLiteral("车") + QChar(0) + QStringLiteral("床"))
+        << list("A1");
+    QTest::newRow("NUL before a value matches nothing more")
+        << search(QStringLiteral("设备名称"), QChar(0) + QStringLiteral("无此设备")) << list("");
+    QTest::newRow("control characters in a prefix")
+        << search(QStringLiteral("设备编号"), QStringLiteral("A\t\u00011")) << list("A1");
 
     EquipmentFilter f;
     f.typePath = QStringLiteral("\\\\");

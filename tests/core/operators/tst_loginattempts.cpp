@@ -50,7 +50,8 @@ void TestLoginAttempts::fourthWrongPasswordEndsTheLogin() {
     QVERIFY(f.isValid());
     f.addOperator(QStringLiteral("张三"), QStringLiteral("right"));
     f.grant(QStringLiteral("张三"), 201);
-    // The operator logged in before: a failed change of operator must leave everything as it was.
+    // The operator logged in before: a failed change of operator must leave everything as it was, and
+    // the log names the operator who was tried.
     LoginAttempts earlier(f.data, Mode::StartUp, f.commands);
     QCOMPARE(earlier.confirm(QStringLiteral("admin"), QString()), Outcome::LoggedIn);
     const QStringList visibleBefore = f.visibleCommands();
@@ -68,7 +69,7 @@ void TestLoginAttempts::fourthWrongPasswordEndsTheLogin() {
     QCOMPARE(f.messages.shown().size(), 4);
     QCOMPARE(f.messages.lastText(), finalText);
     QCOMPARE(f.messages.shown().last().kind, Messages::Error);
-    QCOMPARE(f.logRows(), QStringList{QStringLiteral("admin|") + logText});
+    QCOMPARE(f.logRows(), QStringList{QStringLiteral("张三|") + logText});
     QCOMPARE(f.data.session().operatorName, QStringLiteral("admin"));
     QCOMPARE(f.rememberedName(), QStringLiteral("admin"));
     QCOMPARE(f.visibleCommands(), visibleBefore);

@@ -10,12 +10,18 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <unistd.h>
+
 // The command-line mode as an administrator uses it: each command's output and exit status.
 class TestCommandLine : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void initCheckBackupAndExport();
+    void newDatabaseIgnoresStaleCompanionFiles();
+    void checkNamesWhatIsWrong_data();
+    void checkNamesWhatIsWrong();
+    void readOnlyDatabaseIsCheckedAndExported();
     void failuresExitNonZero_data();
     void failuresExitNonZero();
 };
@@ -104,6 +110,133 @@ void TestCommandLine::initCheckBackupAndExport() {
     QCOMPARE(run({QStringLiteral("check"), QStringLiteral("--home"), home}).status, 0);
 }
 
+// The log and index files of an earlier database of the same name would be replayed into the new one.
+void TestCommandLine::newDatabaseIgnoresStaleCompanionFiles() {
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    QCOMPARE(
+        run({QStringLiteral("init"), QStringLiteral("--home"), dir.filePath(QStringLiteral("old"))}).status,
+        0);
+    const QString target = home + QStringLiteral("/data/trSETs.db");
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/data")));
+    {
+        Database old;
+        QVERIFY(old.open(dir.filePath(QStringLiteral("old/data/trSETs.db"))));
+        QVERIFY(old.execute(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(old.execute(QStringLiteral("insert into SETs(F_code, F_name) values(?, '旧设备')"), {i}));
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QVERIFY(QFile::copy(old.filePath() + suffix, target + suffix));
+    }
+    QCOMPARE(run({QStringLiteral("init"), QStringLiteral("--home"), home}).status, 0);
+    const Run check = run({QStringLiteral("check"), QStringLiteral("--home"), home});
+    QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
+    Database db;
+    QVERIFY(db.open(target));
+    QCOMPARE(db.scalar(QStringLiteral("select count(*) from SETs")).toInt(), 0);
+}
+
+void TestCommandLine::checkNamesWhatIsWrong_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("checkSays");
+    QTest::addColumn<QString>("openSays");
+    QTest::newRow("a column missing") << QStringLiteral("ALTER TABLE SETs DROP COLUMN F_spec")
+                                      << QStringLiteral("缺少的列：SETs.F_spec") << QString();
+    QTest::newRow("a newer version")
+        << QStringLiteral("UPDATE trsets_meta SET F_value = '99' WHERE F_key = 'schema_version'")
+        << QStringLiteral("数据库的版本是 99") << QStringLiteral("本程序只能打开版本 1 到 1 的数据库");
+    QTest::newRow("no version") << QStringLiteral("DELETE FROM trsets_meta")
+                                << QStringLiteral("无法读取数据库的版本（本程序使用版本 1）")
+                                << QStringLiteral("无法读取数据库的版本（本程序使用版本 1）");
+}
+
+// Every column the program uses is looked for, and a database of another version names the versions.
+void TestCommandLine::checkNamesWhatIsWrong() {
+    QFETCH(QString, damage);
+    QFETCH(QString, checkSays);
+    QFETCH(QString, openSays);
+    QTemporaryDir dir;
+    QCOMPARE(run({QStringLiteral("init"), QStringLiteral("--home"), dir.path()}).status, 0);
+    {
+        Database db;
+        QVERIFY(db.open(dir.filePath(QStringLiteral("data/trSETs.db"))));
+        QVERIFY2(db.execute(damage), qPrintable(db.lastError()));
+    }
+    const Run check = run({QStringLiteral("check"), QStringLiteral("--home"), dir.path()});
+    QCOMPARE(check.status, 1);
+    QVERIFY2(check.out.contains(checkSays), qPrintable(check.out));
+    QVERIFY(check.out.contains(QStringLiteral("数据库有问题")));
+    if (!openSays.isEmpty()) {
+        const Run backup = run({QStringLiteral("backup"), QStringLiteral("--home"), dir.path(),
+                                QStringLiteral("--to"), dir.filePath(QStringLiteral("copy.back"))});
+        QCOMPARE(backup.status, 1);
+        QVERIFY2(backup.err.contains(openSays), qPrintable(backup.err));
+    }
+}
+
+namespace {
+
+// Takes away the right to write the program folder's data folder and database: as an ordinary user by
+// the files' permissions, as the super-user (whom permissions do not stop) by acting as "nobody" (real
+// and effective user, so that access checks see it too) until the end.
+class ReadOnlyAccess {
+public:
+    ReadOnlyAccess(const QString& home, const QString& dataFolder) : m_dataFolder(dataFolder) {
+        const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const auto enterable =
+            readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        for (QString folder = home; folder.size() > 1; folder = QFileInfo(folder).absolutePath())
+            QFile::setPermissions(folder, QFileInfo(folder).permissions() | enterable);
+        QFile::setPermissions(dataFolder, enterable);
+        for (const QString& name : QDir(dataFolder).entryList(QDir::Files))
+            QFile::setPermissions(QDir(dataFolder).filePath(name), readable);
+        if (::geteuid() == 0) {
+            m_wasRoot = true;
+            m_acting = ::setresuid(65534, 65534, 0) == 0;
+        }
+    }
+    ~ReadOnlyAccess() {
+        if (m_acting)
+            QVERIFY(::setresuid(0, 0, 0) == 0);
+        QFile::setPermissions(m_dataFolder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool isValid() const { return !m_wasRoot || m_acting; }
+
+private:
+    QString m_dataFolder;
+    bool m_wasRoot = false;
+    bool m_acting = false;
+};
+
+} // namespace
+
+// A database that cannot be written is opened read-only: it can be checked and exported, and the
+// check says that changes are not possible.
+void TestCommandLine::readOnlyDatabaseIsCheckedAndExported() {
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("程序"));
+    QCOMPARE(run({QStringLiteral("init"), QStringLiteral("--home"), home}).status, 0);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    QFile::setPermissions(out, QFileDevice::Permissions(0x7777));
+    const QString data = home + QStringLiteral("/data");
+    const QStringList filesBefore = QDir(data).entryList(QDir::Files);
+    {
+        ReadOnlyAccess readOnly(home, data);
+        QVERIFY(readOnly.isValid());
+        const Run check = run({QStringLiteral("check"), QStringLiteral("--home"), home});
+        QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
+        QVERIFY(check.out.contains(DataModule::readOnlyText()));
+        const QString sheet = out + QStringLiteral("/list.xlsx");
+        const Run exported =
+            run({QStringLiteral("export"), QStringLiteral("setmain"), sheet, QStringLiteral("--home"), home});
+        QVERIFY2(exported.status == 0, qPrintable(exported.err));
+        QVERIFY(QFileInfo::exists(sheet));
+    }
+    QCOMPARE(QDir(data).entryList(QDir::Files), filesBefore);
+}
+
 void TestCommandLine::failuresExitNonZero_data() {
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<int>("status");
@@ -119,6 +252,11 @@ void TestCommandLine::failuresExitNonZero_data() {
         << QStringList{QStringLiteral("check"), QStringLiteral("--home")} << 1;
     QTest::newRow("backup without database")
         << QStringList{QStringLiteral("backup"), QStringLiteral("--home")} << 1;
+    QTest::newRow("empty --home") << QStringList{QStringLiteral("check"), QStringLiteral("--home"), QString()}
+                                  << 2;
+    QTest::newRow("blank --to") << QStringList{QStringLiteral("backup"), QStringLiteral("--to"),
+                                               QStringLiteral(" "), QStringLiteral("--home")}
+                                << 2;
     QTest::newRow("export of another grid")
         << QStringList{QStringLiteral("export"), QStringLiteral("detail2"), QStringLiteral("x.xlsx"),
                        QStringLiteral("--home")}

@@ -60,6 +60,10 @@ void TestDemoCommand::refusesFaultyArguments_data() {
         << QStringList{QStringLiteral("demo"), QStringLiteral("--items"), QStringLiteral("many")};
     QTest::newRow("negative count") << QStringList{QStringLiteral("demo"), QStringLiteral("--items"),
                                                    QStringLiteral("-5")};
+    QTest::newRow("more than ten million")
+        << QStringList{QStringLiteral("demo"), QStringLiteral("--items"), QStringLiteral("10000001")};
+    QTest::newRow("largest integer") << QStringList{QStringLiteral("demo"), QStringLiteral("--items"),
+                                                    QStringLiteral("2147483647")};
     QTest::newRow("count for another command")
         << QStringList{QStringLiteral("init"), QStringLiteral("--items"), QStringLiteral("5")};
 }

@@ -4,6 +4,7 @@
 #include "codes/TreeCodeView.h"
 #include "common/DataGrid.h"
 #include "common/GridExporter.h"
+#include "db/DatabaseQuickCheck.h"
 #include "db/Transaction.h"
 #include "demo/DemoData.h"
 #include "equipment/EquipmentListModel.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QStandardItem>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void sortAppliesEveryKeyAndCancelKeepsTheOrder();
     void exportWritesEveryListedRowInTheListOrder();
     void failedListReadSaysSoAndShowsWhatIsListed();
+    void databaseIsCheckedAfterShowing();
     void grabMainWindow();
 };
 
@@ -271,7 +274,7 @@ void TestTFrmMain::titleClickSortsAndMemoColumnsKeepTheOrder() {
 void TestTFrmMain::sortAppliesEveryKeyAndCancelKeepsTheOrder() {
     Fixture f;
     f.addItem(QStringLiteral("2"), QStringLiteral("甲"), {}, {});
-    f.addItem(QStringLiteral("1"), QStringLiteral("乙"), {}, {});
+    f.addItem(QStringLiteral("0"), QStringLiteral("乙"), {}, {});
     f.addItem(QStringLiteral("1"), QStringLiteral("甲"), {}, {});
     f.addItem(QStringLiteral("3"), QStringLiteral("乙"), {}, {});
     f.window->refreshList();
@@ -360,23 +363,37 @@ void TestTFrmMain::failedListReadSaysSoAndShowsWhatIsListed() {
     f.browser()->setStatement(broken);
     QCOMPARE(f.shown(), 0);
     QCOMPARE(f.messages.shown().size(), 2);
-}
+    // The engine's check runs in the background once the window shows; a fault it finds is reported.
+    void TestTFrmMain::databaseIsCheckedAfterShowing() {
+        Fixture f;
+        DatabaseQuickCheck* check = f.window->databaseCheck();
+        QVERIFY(check);
+        QSignalSpy finished(check, &DatabaseQuickCheck::finished);
+        QVERIFY(finished.wait());
+        QCOMPARE(finished.takeFirst().at(0).toString(), QString());
+        QVERIFY(f.messages.shown().isEmpty());
 
-void TestTFrmMain::grabMainWindow() {
-    const QString out = qEnvironmentVariable("TRSETS_GRAB_DIR");
-    if (out.isEmpty())
-        QSKIP("set TRSETS_GRAB_DIR to write pictures of the windows");
-    QDir().mkpath(out);
-    Fixture f(1000);
-    f.window->resize(1400, 900);
-    f.window->navigationPane()->setCurrentIndex(1);
-    f.window->navigationPane()->typeTree()->expandAll();
-    f.window->searchBar()->setIncludeRetired(true);
-    f.window->refreshList();
-    f.browser()->waitUntilLoaded();
-    QTest::qWait(200);
-    QVERIFY(f.window->grab().save(out + QStringLiteral("/main-list.png")));
-}
+        Q_EMIT check->finished(QStringLiteral("Page 42: btreeInitPage() returns error code 11"));
+        QCOMPARE(f.messages.shown().size(), 1);
+        QCOMPARE(f.messages.shown().first().kind, Messages::Error);
+        QVERIFY(f.messages.lastText().contains(QStringLiteral("Page 42")));
+    }
 
-QTEST_MAIN(TestTFrmMain)
+    void TestTFrmMain::grabMainWindow() {
+        const QString out = qEnvironmentVariable("TRSETS_GRAB_DIR");
+        if (out.isEmpty())
+            QSKIP("set TRSETS_GRAB_DIR to write pictures of the windows");
+        QDir().mkpath(out);
+        Fixture f(1000);
+        f.window->resize(1400, 900);
+        f.window->navigationPane()->setCurrentIndex(1);
+        f.window->navigationPane()->typeTree()->expandAll();
+        f.window->searchBar()->setIncludeRetired(true);
+        f.window->refreshList();
+        f.browser()->waitUntilLoaded();
+        QTest::qWait(200);
+        QVERIFY(f.window->grab().save(out + QStringLiteral("/main-list.png")));
+    }
+
+    QTEST_MAIN(TestTFrmMain)
 #include "tst_tfrmmain.moc"

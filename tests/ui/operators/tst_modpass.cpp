@@ -41,8 +41,11 @@ void TestModPass::outcome_data() {
     QTest::newRow("repeat differs") << QStringLiteral("old pw") << QStringLiteral("new")
                                     << QStringLiteral("neu") << QStringLiteral("新口令错误，不能更改！")
                                     << int(Messages::Information) << false;
-    QTest::newRow("changed, blanks kept")
+    QTest::newRow("repeat differs in blanks")
         << QStringLiteral("old pw") << QStringLiteral(" new pw  ") << QStringLiteral("new pw")
+        << QStringLiteral("新口令错误，不能更改！") << int(Messages::Information) << false;
+    QTest::newRow("changed, blanks kept")
+        << QStringLiteral("old pw") << QStringLiteral(" new pw  ") << QStringLiteral(" new pw  ")
         << QStringLiteral("更改口令成功！") << int(Messages::Information) << true;
     QTest::newRow("changed to empty")
         << QStringLiteral("old pw") << QString() << QString() << QStringLiteral("更改口令成功！")
@@ -75,6 +78,8 @@ void TestModPass::outcome() {
     if (changed) {
         QVERIFY(PasswordHasher::verify(stored, newPassword));
         QVERIFY(!PasswordHasher::verify(stored, newPassword.trimmed() + QLatin1Char('x')));
+        if (newPassword != newPassword.trimmed())
+            QVERIFY(!PasswordHasher::verify(stored, newPassword.trimmed()));
     }
     if (message == QStringLiteral("新口令错误，不能更改！")) {
         QVERIFY(dialog.newPasswordBox()->text().isEmpty());

@@ -1,4 +1,5 @@
 #include "app/PasswordHasher.h"
+#include "operators/TfrmModPass.h"
 #include "operators/TfrmOperLogin.h"
 #include "support/OperatorFixture.h"
 
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void onlyTheButtonsCloseTheWindow();
     void outcome_data();
     void outcome();
+    void adminWithEmptyPasswordIsOfferedToSetOne();
     void enterLeadsFromNameToLogin();
     void grabWindow();
 };
@@ -119,7 +121,7 @@ void TestOperLogin::outcome_data() {
     const QString retry = QStringLiteral("用户名或密码不正确，请重新输入！");
     const QString unknown = QStringLiteral("此操作员并不存在，请重新选择操作员！");
     QTest::newRow("start-up, four wrong passwords")
-        << Mode::StartUp << QStringList(4, wrong) << false << QStringList{QStringLiteral("|登录失败！")}
+        << Mode::StartUp << QStringList(4, wrong) << false << QStringList{QStringLiteral("张三|登录失败！")}
         << (QStringList(3, retry) << QStringLiteral("非法操作员!"));
     QTest::newRow("start-up, cancelled")
         << Mode::StartUp << QStringList{} << false << QStringList{} << QStringList{};
@@ -127,7 +129,7 @@ void TestOperLogin::outcome_data() {
                                                        << true << QStringList{} << QStringList(3, retry);
     QTest::newRow("change, four wrong passwords")
         << Mode::ChangeOperator << QStringList(4, wrong) << false
-        << QStringList{QStringLiteral("admin|更换操作员失败！")}
+        << QStringList{QStringLiteral("张三|更换操作员失败！")}
         << (QStringList(3, retry) << QStringLiteral("更换操作员失败!"));
     QTest::newRow("change, cancelled after a wrong password")
         << Mode::ChangeOperator << QStringList{wrong} << false << QStringList{} << QStringList{retry};
@@ -145,8 +147,11 @@ void TestOperLogin::outcome() {
     QFETCH(QStringList, messages);
     Fixture f;
     QVERIFY(f.isValid());
-    if (mode == Mode::ChangeOperator)
+    if (mode == Mode::ChangeOperator) {
+        f.messages.answer(Messages::No);
         QVERIFY(f.runLogin(Mode::StartUp, {QStringLiteral(" admin|")}));
+        f.messages.clear();
+    }
     const QString before = f.data.session().operatorName;
     const QStringList visibleBefore = f.visibleCommands();
     f.shownNames.clear();
@@ -165,6 +170,34 @@ void TestOperLogin::outcome() {
         QVERIFY(f.shownNames.isEmpty());
         QCOMPARE(f.visibleCommands(), visibleBefore);
     }
+}
+
+void TestOperLogin::adminWithEmptyPasswordIsOfferedToSetOne() {
+    Fixture f;
+    QVERIFY(f.isValid());
+    const QString offer = LoginAttempts::offerPasswordText();
+    f.messages.answer(Messages::No);
+    QVERIFY(f.runLogin(Mode::StartUp, {QStringLiteral("admin|")}));
+    QCOMPARE(f.messages.texts(), QStringList{offer});
+    QVERIFY(f.runLogin(Mode::StartUp, {QStringLiteral("张三|right")}));
+    QCOMPARE(f.messages.texts(), QStringList{offer});
+
+    // Declined, the offer comes again at the next login; accepted, the password dialog sets one.
+    QTimer fill;
+    QObject::connect(&fill, &QTimer::timeout, [&fill] {
+        if (auto* dialog = qobject_cast<TfrmModPass*>(QApplication::activeModalWidget())) {
+            fill.stop();
+            dialog->newPasswordBox()->setText(QStringLiteral("新密码"));
+            dialog->repeatBox()->setText(QStringLiteral("新密码"));
+            dialog->confirm();
+        }
+    });
+    fill.start(10);
+    QVERIFY(f.runLogin(Mode::StartUp, {QStringLiteral("admin|")}));
+    QCOMPARE(f.messages.texts(), (QStringList{offer, offer, QStringLiteral("更改口令成功！")}));
+    f.messages.clear();
+    QVERIFY(f.runLogin(Mode::StartUp, {QStringLiteral("admin|新密码")}));
+    QVERIFY(f.messages.texts().isEmpty());
 }
 
 void TestOperLogin::enterLeadsFromNameToLogin() {
