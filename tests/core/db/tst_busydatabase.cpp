@@ -105,14 +105,14 @@ void TestBusyDatabase::writesWaitForAnotherWriter() {
     bool written = false;
     switch (write) {
     case Write::SaveItem: {
-        EquipmentRecord record;
-        record.code = QStringLiteral("B-2");
-        record.name = QStringLiteral("新设备");
+        TableRecord record = EquipmentStore::columns().blank();
+        record.set(QStringLiteral("F_code"), QStringLiteral("B-2"));
+        record.set(QStringLiteral("F_name"), QStringLiteral("新设备"));
         written = equipment.check(record) == EquipmentStore::Problem::None && equipment.save(record);
         break;
     }
     case Write::DeleteItem:
-        written = equipment.deleteItem(item) == EquipmentStore::Outcome::Done;
+        written = equipment.deleteItem(item, t.folder.imagesFolder()) == EquipmentStore::Outcome::Done;
         break;
     case Write::ChangePassword:
         written = password.change(QString(), QStringLiteral("新口令"), QStringLiteral("新口令")) ==

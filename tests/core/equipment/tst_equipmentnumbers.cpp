@@ -30,10 +30,10 @@ struct Workstation {
     bool opened = false;
 };
 
-EquipmentRecord item(const QString& code) {
-    EquipmentRecord record;
-    record.code = code;
-    record.name = QStringLiteral("车床");
+TableRecord item(const QString& code) {
+    TableRecord record = EquipmentStore::columns().blank();
+    record.set(QStringLiteral("F_code"), code);
+    record.set(QStringLiteral("F_name"), QStringLiteral("车床"));
     return record;
 }
 
@@ -57,8 +57,8 @@ void TestEquipmentNumbers::secondWorkstationSavingTheSameNumberIsRefused() {
     QVERIFY(other.opened);
     EquipmentStore here(t.services);
     EquipmentStore there(other.services);
-    EquipmentRecord mine = item(first);
-    EquipmentRecord theirs = item(second);
+    TableRecord mine = item(first);
+    TableRecord theirs = item(second);
     QCOMPARE(here.check(mine), EquipmentStore::Problem::None);
     QCOMPARE(there.check(theirs), EquipmentStore::Problem::None);
 

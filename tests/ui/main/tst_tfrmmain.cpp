@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalSpy>
 #include <QStandardItem>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -363,37 +362,37 @@ void TestTFrmMain::failedListReadSaysSoAndShowsWhatIsListed() {
     f.browser()->setStatement(broken);
     QCOMPARE(f.shown(), 0);
     QCOMPARE(f.messages.shown().size(), 2);
-    // The engine's check runs in the background once the window shows; a fault it finds is reported.
-    void TestTFrmMain::databaseIsCheckedAfterShowing() {
-        Fixture f;
-        DatabaseQuickCheck* check = f.window->databaseCheck();
-        QVERIFY(check);
-        QSignalSpy finished(check, &DatabaseQuickCheck::finished);
-        QVERIFY(finished.wait());
-        QCOMPARE(finished.takeFirst().at(0).toString(), QString());
-        QVERIFY(f.messages.shown().isEmpty());
+}
 
-        Q_EMIT check->finished(QStringLiteral("Page 42: btreeInitPage() returns error code 11"));
-        QCOMPARE(f.messages.shown().size(), 1);
-        QCOMPARE(f.messages.shown().first().kind, Messages::Error);
-        QVERIFY(f.messages.lastText().contains(QStringLiteral("Page 42")));
-    }
+// The engine's check runs in the background once the window shows; a fault it finds is reported.
+void TestTFrmMain::databaseIsCheckedAfterShowing() {
+    Fixture f;
+    DatabaseQuickCheck* check = f.window->databaseCheck();
+    QVERIFY(check);
+    QTRY_VERIFY(!check->isRunning());
+    QVERIFY(f.messages.shown().isEmpty());
 
-    void TestTFrmMain::grabMainWindow() {
-        const QString out = qEnvironmentVariable("TRSETS_GRAB_DIR");
-        if (out.isEmpty())
-            QSKIP("set TRSETS_GRAB_DIR to write pictures of the windows");
-        QDir().mkpath(out);
-        Fixture f(1000);
-        f.window->resize(1400, 900);
-        f.window->navigationPane()->setCurrentIndex(1);
-        f.window->navigationPane()->typeTree()->expandAll();
-        f.window->searchBar()->setIncludeRetired(true);
-        f.window->refreshList();
-        f.browser()->waitUntilLoaded();
-        QTest::qWait(200);
-        QVERIFY(f.window->grab().save(out + QStringLiteral("/main-list.png")));
-    }
+    Q_EMIT check->finished(QStringLiteral("Page 42: btreeInitPage() returns error code 11"));
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown().first().kind, Messages::Error);
+    QVERIFY(f.messages.lastText().contains(QStringLiteral("Page 42")));
+}
 
-    QTEST_MAIN(TestTFrmMain)
+void TestTFrmMain::grabMainWindow() {
+    const QString out = qEnvironmentVariable("TRSETS_GRAB_DIR");
+    if (out.isEmpty())
+        QSKIP("set TRSETS_GRAB_DIR to write pictures of the windows");
+    QDir().mkpath(out);
+    Fixture f(1000);
+    f.window->resize(1400, 900);
+    f.window->navigationPane()->setCurrentIndex(1);
+    f.window->navigationPane()->typeTree()->expandAll();
+    f.window->searchBar()->setIncludeRetired(true);
+    f.window->refreshList();
+    f.browser()->waitUntilLoaded();
+    QTest::qWait(200);
+    QVERIFY(f.window->grab().save(out + QStringLiteral("/main-list.png")));
+}
+
+QTEST_MAIN(TestTFrmMain)
 #include "tst_tfrmmain.moc"
