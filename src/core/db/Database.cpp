@@ -151,9 +151,9 @@ bool Database::tableExists(const QString& table) {
     return scalar(m_dialect.tableExists(), {table}).toInt() > 0;
 }
 
-bool Database::beginTransaction() {
+bool Database::beginTransaction(bool writing) {
     if (m_transactionDepth == 0) {
-        if (!execute(m_dialect.beginTransaction(m_readOnly)))
+        if (!execute(m_dialect.beginTransaction(m_readOnly || !writing)))
             return false;
         m_rollbackOnly = false;
     }

@@ -51,7 +51,8 @@ public:
 
     // Transactions nest: only the outermost one reaches the engine; a rollback anywhere makes the
     // outermost commit fail. Use Transaction rather than these.
-    bool beginTransaction();
+    // A writing transaction takes the write lock at its start; a reading one only holds a snapshot.
+    bool beginTransaction(bool writing = true);
     bool commitTransaction();
     void rollbackTransaction();
     bool inTransaction() const { return m_transactionDepth > 0; }

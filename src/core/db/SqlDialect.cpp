@@ -82,9 +82,9 @@ QString SqlDialect::indexExists() const {
     return QStringLiteral("SELECT count(*) FROM pg_indexes WHERE lower(indexname) = lower(?)");
 }
 
-QString SqlDialect::beginTransaction(bool readOnly) const {
-    return m_engine == Engine::Sqlite && !readOnly ? QStringLiteral("BEGIN IMMEDIATE")
-                                                   : QStringLiteral("BEGIN");
+QString SqlDialect::beginTransaction(bool reading) const {
+    return m_engine == Engine::Sqlite && !reading ? QStringLiteral("BEGIN IMMEDIATE")
+                                                  : QStringLiteral("BEGIN");
 }
 
 QString SqlDialect::commitTransaction() const {

@@ -46,8 +46,8 @@ public:
     // The statements that begin, commit and roll back a transaction. A writing transaction takes the
     // write lock at its start (waiting the busy timeout for another writer), so that a read inside it
     // never has to be upgraded to a write, which the engine refuses at once when another connection
-    // writes; a read-only connection begins a reading transaction.
-    QString beginTransaction(bool readOnly) const;
+    // writes; a reading transaction (or one on a read-only connection) only holds a snapshot.
+    QString beginTransaction(bool reading) const;
     QString commitTransaction() const;
     QString rollbackTransaction() const;
 

@@ -2,7 +2,8 @@
 
 #include "db/Database.h"
 
-Transaction::Transaction(Database& db) : m_db(db), m_active(db.beginTransaction()) {}
+Transaction::Transaction(Database& db, Purpose purpose)
+    : m_db(db), m_active(db.beginTransaction(purpose == Purpose::Write)) {}
 
 Transaction::~Transaction() {
     rollback();

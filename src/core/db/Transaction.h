@@ -6,7 +6,12 @@ class Database;
 // together or not at all. Rolls back on destruction unless committed.
 class Transaction {
 public:
-    explicit Transaction(Database& db);
+    // What the transaction is for. Write takes the write lock at the start (waiting for another
+    // writer); ReadSnapshot only holds one consistent view for a long read and never keeps other
+    // connections from writing.
+    enum class Purpose { Write, ReadSnapshot };
+
+    explicit Transaction(Database& db, Purpose purpose = Purpose::Write);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

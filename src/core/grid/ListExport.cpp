@@ -21,7 +21,7 @@ bool ListExport::write(const QString& path, const QString& sheetName, SafeFileTa
     if (!target.prepare())
         return fail(target.errorString());
     // Nothing is written here: the transaction only holds one snapshot and is rolled back.
-    Transaction snapshot(m_db);
+    Transaction snapshot(m_db, Transaction::Purpose::ReadSnapshot);
     if (!snapshot.isActive())
         return fail(QStringLiteral("读取数据失败：") + m_db.lastError());
     for (const QString& statement : m_db.dialect().readSnapshot()) {

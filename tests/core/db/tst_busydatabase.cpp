@@ -1,6 +1,7 @@
 #include "codes/CodeListStore.h"
 #include "codes/TreeCodeKind.h"
 #include "codes/TreeCodeStore.h"
+#include "db/Transaction.h"
 #include "equipment/EquipmentStore.h"
 #include "operators/PasswordChange.h"
 #include "support/TestDatabase.h"
@@ -16,6 +17,7 @@ class TestBusyDatabase : public QObject {
 private Q_SLOTS:
     void writesWaitForAnotherWriter_data();
     void writesWaitForAnotherWriter();
+    void readSnapshotLeavesOthersWriting();
 };
 
 namespace {
@@ -139,6 +141,21 @@ void TestBusyDatabase::writesWaitForAnotherWriter() {
     }
     QVERIFY2(written, qPrintable(t.messages.lastText() + QLatin1Char(' ') + t.db.lastError()));
     QCOMPARE(t.db.scalar(QStringLiteral("select count(*) from LogRec where F_OperType = 'busy'")).toInt(), 1);
+}
+
+// A long read (an export) holds a snapshot, never the write lock.
+void TestBusyDatabase::readSnapshotLeavesOthersWriting() {
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    Database other;
+    QVERIFY(other.open(t.db.filePath()));
+    QVERIFY(other.execute(QStringLiteral("PRAGMA busy_timeout=0")));
+    Transaction snapshot(t.db, Transaction::Purpose::ReadSnapshot);
+    QVERIFY(snapshot.isActive());
+    const int before = t.db.scalar(QStringLiteral("select count(*) from LogRec")).toInt();
+    QVERIFY2(other.execute(QStringLiteral("insert into LogRec(F_OperType) values('while reading')")),
+             qPrintable(other.lastError()));
+    QCOMPARE(t.db.scalar(QStringLiteral("select count(*) from LogRec")).toInt(), before);
 }
 
 QTEST_GUILESS_MAIN(TestBusyDatabase)
