@@ -27,13 +27,14 @@
 
 namespace {
 
-// Messages of the command-line mode go to standard error; questions are answered yes.
+// Messages of the command-line mode go to standard error. No one is there to answer a question, so
+// every question is declined: a command states what it does through its arguments.
 class ConsoleMessages : public Messages {
 public:
     explicit ConsoleMessages(QTextStream& err) : m_err(err) {}
-    int show(const QString& text, Kind) override {
+    int show(const QString& text, Kind kind) override {
         m_err << text << Qt::endl;
-        return Yes;
+        return kind == Question ? No : Yes;
     }
 
 private:
@@ -303,10 +304,9 @@ int CommandLine::exportList(QTextStream& out, QTextStream& err) {
     GridColumns columns =
         GridLayoutStore(data.services()).load(layout).value_or(GridLayoutCatalog::designed(layout));
     columns = applyDisplayFormats(columns, data.session());
-    SqlStatement statement = EquipmentQuery::statement(EquipmentFilter{});
-    const SqlStatement count{QStringLiteral("SELECT count(*) FROM (%1)").arg(statement.text),
-                             statement.params};
-    statement.text += QStringLiteral(" ORDER BY F_code, F_ID");
+    const SqlStatement list = EquipmentQuery::statement(EquipmentFilter{});
+    const SqlStatement statement = EquipmentQuery::ordered(list, QStringLiteral("F_code, F_ID"));
+    const SqlStatement count = EquipmentQuery::counting(list);
     const QString path = QFileInfo(m_operands.at(1)).absoluteFilePath();
     if (!m_force && QFileInfo::exists(path) && !SafeFileTarget::isDatabaseInUse(path)) {
         err << QStringLiteral("文件已经存在：%1（要替换它，请加 --force）")

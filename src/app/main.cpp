@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "StartUp.h"
 #include "app/DataModule.h"
+#include "app/LogFile.h"
 #include "app/Product.h"
 #include "common/ChineseQtTexts.h"
 #include "common/MessageBox.h"
@@ -22,6 +23,9 @@ int main(int argc, char* argv[]) {
         if (commandLine.isCommand()) {
             QCoreApplication app(argc, argv);
             QCoreApplication::setApplicationName(QStringLiteral("trsets"));
+            const ProgramFolder folder =
+                commandLine.home().isEmpty() ? ProgramFolder::standard() : ProgramFolder(commandLine.home());
+            const LogFile log(folder.logFolder());
             QTextStream out(stdout);
             QTextStream err(stderr);
             return commandLine.run(out, err);
@@ -38,6 +42,7 @@ int main(int argc, char* argv[]) {
     const CommandLine commandLine(QApplication::arguments());
     const ProgramFolder folder =
         commandLine.home().isEmpty() ? ProgramFolder::standard() : ProgramFolder(commandLine.home());
+    const LogFile log(folder.logFolder());
     MessageBox messages;
     if (!folder.create()) {
         messages.error(QStringLiteral("无法建立程序文件夹：") + folder.root());

@@ -19,10 +19,17 @@ QString DataServices::openFailedText() {
     return QStringLiteral("打开操作失败，请检查数据连接... ");
 }
 
+void DataServices::fail(const QString& text) {
+    // The operator reads the fixed text; the log keeps what the engine said.
+    qCWarning(databaseLog).noquote() << QStringLiteral("shown:") << text.trimmed() << QStringLiteral("--")
+                                     << m_db.lastError();
+    m_messages.error(text);
+}
+
 bool DataServices::deleteById(const QString& table, qint64 id) {
     const QString known = Schema::knownTable(table);
     if (known.isEmpty() || !m_db.execute(QStringLiteral("delete from %1 where F_ID = ?").arg(known), {id})) {
-        m_messages.error(deleteFailedText());
+        fail(deleteFailedText());
         return false;
     }
     return true;
@@ -30,7 +37,7 @@ bool DataServices::deleteById(const QString& table, qint64 id) {
 
 bool DataServices::execSql(const QString& sql, const QVariantList& params) {
     if (!m_db.execute(sql, params)) {
-        m_messages.error(operationFailedText());
+        fail(operationFailedText());
         return false;
     }
     return true;
@@ -39,7 +46,7 @@ bool DataServices::execSql(const QString& sql, const QVariantList& params) {
 QString DataServices::queryText(const QString& sql, const QVariantList& params) {
     QSqlQuery query = m_db.run(sql, params);
     if (!query.isActive()) {
-        m_messages.error(operationFailedText());
+        fail(operationFailedText());
         return {};
     }
     return query.next() ? query.value(0).toString() : QString();
@@ -48,7 +55,7 @@ QString DataServices::queryText(const QString& sql, const QVariantList& params) 
 qint64 DataServices::queryInt(const QString& sql, const QVariantList& params) {
     QSqlQuery query = m_db.run(sql, params);
     if (!query.isActive()) {
-        m_messages.error(operationFailedText());
+        fail(operationFailedText());
         return 0;
     }
     return query.next() ? query.value(0).toLongLong() : 0;
@@ -57,7 +64,7 @@ qint64 DataServices::queryInt(const QString& sql, const QVariantList& params) {
 bool DataServices::openQuery(QSqlQuery& query, const QString& sql, const QVariantList& params) {
     query = m_db.run(sql, params);
     if (!query.isActive()) {
-        m_messages.error(openFailedText());
+        fail(openFailedText());
         return false;
     }
     return true;
@@ -66,7 +73,7 @@ bool DataServices::openQuery(QSqlQuery& query, const QString& sql, const QVarian
 void DataServices::fillList(QStringList& items, const QString& sql, const QVariantList& params) {
     QSqlQuery query = m_db.run(sql, params);
     if (!query.isActive()) {
-        m_messages.error(operationFailedText());
+        fail(operationFailedText());
         return;
     }
     items.clear();

@@ -11,7 +11,8 @@ class Messages;
 class Session;
 
 // The small set of database services every window uses. A failing statement never escapes: the
-// service shows its fixed error text as an error message and returns its failure value. Every
+// service shows its fixed error text as an error message, logs it with the engine's message, and
+// returns its failure value. Every
 // statement takes its values as bound parameters.
 class DataServices {
 public:
@@ -46,6 +47,8 @@ public:
     static QString openFailedText();
 
 private:
+    void fail(const QString& text);
+
     Database& m_db;
     Session& m_session;
     Messages& m_messages;

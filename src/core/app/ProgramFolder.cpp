@@ -35,6 +35,9 @@ QString ProgramFolder::defaultBackupFolder() const {
 QString ProgramFolder::helpFolder() const {
     return m_root + QStringLiteral("/help");
 }
+QString ProgramFolder::logFolder() const {
+    return m_root + QStringLiteral("/log");
+}
 
 QString ProgramFolder::dataFolder(const QString& ds) const {
     if (ds.trimmed().isEmpty())

@@ -19,6 +19,8 @@ public:
     QString reportsFolder() const;
     QString defaultBackupFolder() const;
     QString helpFolder() const;
+    // Where the program keeps its rotating log files.
+    QString logFolder() const;
 
     // The folder of the database: `ds` when it holds more than blanks, else the default data folder.
     QString dataFolder(const QString& ds) const;

@@ -138,8 +138,8 @@ bool CodeListStore::remove(int row) {
     return true;
 }
 
-void CodeListStore::fillChoices(const QString& kind, QStringList& items) {
-    m_services.fillList(
-        items, QStringLiteral("select distinct F_name from t_code where F_name <> '' and F_type = ?"),
-        {kind});
+void CodeListStore::fillChoices(DataServices& services, const QString& kind, QStringList& items) {
+    services.fillList(items,
+                      QStringLiteral("select distinct F_name from t_code where F_name <> '' and F_type = ?"),
+                      {kind});
 }

@@ -48,8 +48,9 @@ public:
     // delete never writes them. A failing write shows the delete failure and keeps the row.
     bool remove(int row);
 
-    // The values of a list that a drop-down box offers: each value that is not blank once.
-    void fillChoices(const QString& kind, QStringList& items);
+    // The values of a list that a drop-down box offers: each value that is not blank once. Every
+    // drop-down and the main window's value list read a code list through this one statement.
+    static void fillChoices(DataServices& services, const QString& kind, QStringList& items);
 
     static QString saveFailedText();
     static QString blankValueText();

@@ -9,6 +9,8 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+Q_LOGGING_CATEGORY(databaseLog, "trsets.database")
+
 namespace {
 QAtomicInt connectionCounter;
 }
@@ -42,7 +44,7 @@ bool Database::openConnection(const QString& filePath, Access access) {
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     }
     if (!db.open()) {
-        setError(db.lastError().text());
+        fail(QStringLiteral("open ") + filePath, db.lastError().text());
         close();
         return false;
     }
@@ -120,16 +122,21 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& params) {
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
-        setError(query.lastError().text());
+        fail(sql, query.lastError().text());
         return QSqlQuery();
     }
     for (const QVariant& value : params)
         query.addBindValue(value);
     if (!query.exec()) {
-        setError(query.lastError().text());
+        fail(sql, query.lastError().text());
         return QSqlQuery();
     }
     return query;
+}
+
+void Database::fail(const QString& what, const QString& engineText) {
+    setError(engineText);
+    qCWarning(databaseLog).noquote() << what << QStringLiteral("--") << engineText;
 }
 
 bool Database::execute(const QString& sql, const QVariantList& params) {

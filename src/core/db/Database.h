@@ -2,15 +2,20 @@
 
 #include "db/SqlDialect.h"
 
+#include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
+// Failed statements: the statement's text and the engine's message (never the bound values, which
+// may hold password hashes).
+Q_DECLARE_LOGGING_CATEGORY(databaseLog)
+
 // One connection to the program's database. Every statement binds its values as positional ("?")
 // parameters; failures come back as results with the engine's text in lastError(), never as
-// exceptions. Several Database objects may be open on one file (each has its own connection), for
-// work that runs off the user-interface thread.
+// exceptions, and are written to the log (databaseLog) with the statement. Several Database objects may be
+// open on one file (each has its own connection), for work that runs off the user-interface thread.
 class Database {
 public:
     Database();
@@ -65,6 +70,8 @@ private:
     bool openConnection(const QString& filePath, Access access);
     bool openProgramDatabase(const QString& filePath, Access access);
     void setError(const QString& text) { m_lastError = text; }
+    // Keeps the engine's text and logs it with what failed.
+    void fail(const QString& what, const QString& engineText);
 
     QString m_connectionName;
     QString m_filePath;

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/DataServices.h"
 #include "app/Messages.h"
+#include "codes/CodeListStore.h"
 
 DetailRecordStore::DetailRecordStore(DataServices& services, const DetailKind& kind)
     : m_services(services), m_kind(kind), m_table(services, kind.columns) {}
@@ -37,7 +38,5 @@ bool DetailRecordStore::save(TableRecord& record) {
 }
 
 void DetailRecordStore::fillChoices(const QString& codeList, QStringList& items) {
-    m_services.fillList(
-        items, QStringLiteral("select distinct F_name from t_code where F_name <> '' and F_type = ?"),
-        {codeList});
+    CodeListStore::fillChoices(m_services, codeList, items);
 }

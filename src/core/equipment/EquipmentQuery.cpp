@@ -54,6 +54,13 @@ bool EquipmentQuery::isRootPath(const QString& path) {
     return p.isEmpty() || p == QStringLiteral("\\\\");
 }
 
+bool EquipmentQuery::isInSubtree(const QString& path, const QString& node) {
+    if (node.endsWith(QLatin1Char('\\')))
+        return path.startsWith(node, Qt::CaseInsensitive);
+    return path.compare(node, Qt::CaseInsensitive) == 0 ||
+           path.startsWith(node + QLatin1Char('\\'), Qt::CaseInsensitive);
+}
+
 SqlStatement EquipmentQuery::subtreeCondition(const QString& column, const QString& path) {
     const QString like = QStringLiteral(" LIKE ?") + LikePattern::escapeClause();
     if (path.endsWith(QLatin1Char('\\')))
@@ -99,6 +106,14 @@ EquipmentQuery::conditions(const EquipmentFilter& filter,
             add(type->column, {column(type->column) + QStringLiteral(" = ?"), {filter.listValue}});
     }
     return list;
+}
+
+SqlStatement EquipmentQuery::ordered(const SqlStatement& list, const QString& orderBy) {
+    return {list.text + QStringLiteral(" ORDER BY ") + orderBy, list.params};
+}
+
+SqlStatement EquipmentQuery::counting(const SqlStatement& list) {
+    return {QStringLiteral("SELECT count(*) FROM (%1)").arg(list.text), list.params};
 }
 
 SqlStatement EquipmentQuery::statement(const EquipmentFilter& filter) {

@@ -40,6 +40,11 @@ public:
     // "SELECT * FROM SETs WHERE ..." with its parameters, without an order clause.
     static SqlStatement statement(const EquipmentFilter& filter);
 
+    // The list statement in the order of an ORDER BY list ("F_code, F_ID").
+    static SqlStatement ordered(const SqlStatement& list, const QString& orderBy);
+    // The statement that counts the rows of a list statement.
+    static SqlStatement counting(const SqlStatement& list);
+
     // The statement's conditions that concern the column alone, joined by AND and written with the
     // column spelt as `expression`; empty when there are none. Every row the statement selects meets
     // them, so they may narrow a walk along the column's index.
@@ -49,6 +54,9 @@ public:
     // The condition "the column holds the node's path or a path below it". A path ending with a
     // backslash (the root "\\") selects every path that begins with it.
     static SqlStatement subtreeCondition(const QString& column, const QString& path);
+
+    // Whether the path is the node's path or lies below it, as subtreeCondition() decides.
+    static bool isInSubtree(const QString& path, const QString& node);
 
     // True for an empty path and for a tree's root ("\\"), which select nothing.
     static bool isRootPath(const QString& path);

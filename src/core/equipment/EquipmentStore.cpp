@@ -2,10 +2,13 @@
 
 #include "app/DataServices.h"
 #include "app/Messages.h"
+#include "app/Session.h"
+#include "codes/CodeListStore.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "details/FileTransaction.h"
 #include "details/PictureStore.h"
+#include "equipment/EquipmentQuery.h"
 
 #include <QSqlQuery>
 
@@ -28,11 +31,6 @@ QString EquipmentStore::deleteFailedText() {
 
 QString EquipmentStore::pictureFilesFailedText() {
     return QStringLiteral("设备的图片文件删除失败，设备没有删除！");
-}
-
-QString EquipmentStore::deleteQuestion(const QString& name) {
-    return QStringLiteral("删除当前设备资料，将删除当前设备所有的相关记录，\n真的要删除当前设备“") + name +
-           QStringLiteral("”的相关资料吗？");
 }
 
 std::optional<TableRecord> EquipmentStore::load(qint64 id) {
@@ -96,23 +94,20 @@ bool EquipmentStore::save(TableRecord& record) {
     return true;
 }
 
-EquipmentStore::Outcome EquipmentStore::deleteItem(qint64 id, const QString& imagesFolder) {
+bool EquipmentStore::deleteItem(qint64 id, const QString& imagesFolder) {
     Database& db = m_services.database();
     Messages& messages = m_services.messages();
-    QSqlQuery q = db.run(QStringLiteral("select F_mainID, F_name from SETs where F_ID = ?"), {id});
+    QSqlQuery q = db.run(QStringLiteral("select F_mainID from SETs where F_ID = ?"), {id});
     if (!q.isActive()) {
         messages.error(deleteFailedText());
-        return Outcome::Failed;
+        return false;
     }
     if (!q.next())
-        return Outcome::Declined;
+        return true;
     const qint64 mainId = q.value(0).toLongLong();
-    const QString name = q.value(1).toString();
     // No statement stays open across the write: an open read would keep this connection from waiting
     // for another writer.
     q.finish();
-    if (!messages.ask(deleteQuestion(name)))
-        return Outcome::Declined;
 
     // The item's picture files go in the same step as its rows: they are set aside first and deleted
     // only when the rows are, so a file that cannot be deleted leaves item, rows and files as they were.
@@ -123,13 +118,13 @@ EquipmentStore::Outcome EquipmentStore::deleteItem(qint64 id, const QString& ima
     if (!pictures) {
         transaction.rollback();
         messages.error(deleteFailedText());
-        return Outcome::Failed;
+        return false;
     }
     for (const QString& file : *pictures) {
         if (!files.remove(file)) {
             transaction.rollback();
             messages.error(pictureFilesFailedText());
-            return Outcome::Failed;
+            return false;
         }
     }
     bool deleted = true;
@@ -143,10 +138,10 @@ EquipmentStore::Outcome EquipmentStore::deleteItem(qint64 id, const QString& ima
     if (!deleted) {
         transaction.rollback();
         messages.error(deleteFailedText());
-        return Outcome::Failed;
+        return false;
     }
     files.commit();
-    return Outcome::Done;
+    return true;
 }
 
 bool EquipmentStore::clearEmptyRows() {
@@ -155,27 +150,34 @@ bool EquipmentStore::clearEmptyRows() {
 }
 
 EquipmentStore::Outcome EquipmentStore::changePath(PathColumn column, const QList<qint64>& ids,
-                                                   const std::function<QString()>& choosePath) {
+                                                   const QString& path) {
     Messages& messages = m_services.messages();
     const bool type = column == PathColumn::Type;
-    if (!messages.ask(type ? QStringLiteral("真的要改变当前所选设备的设备类型吗？")
-                           : QStringLiteral("真的要改变当前所选设备的使用部门吗？")))
-        return Outcome::Declined;
-    const QString path = choosePath ? choosePath() : QString();
     if (path.trimmed().isEmpty())
-        return Outcome::Declined;
+        return Outcome::Refused;
     if (ids.isEmpty()) {
         messages.inform(type ? QStringLiteral("请选择需要更改设备类型的设备资料！")
                              : QStringLiteral("请选择需要更改使用部门的设备资料！"));
-        return Outcome::Declined;
+        return Outcome::Refused;
+    }
+    const QString dept = m_services.session().operatorDept.trimmed();
+    if (!type && !dept.isEmpty() && !EquipmentQuery::isInSubtree(path, dept)) {
+        messages.inform(QStringLiteral("只能把设备调到本部门“") + dept + QStringLiteral("”之内！"));
+        return Outcome::Refused;
+    }
+    QString sql = type ? QStringLiteral("update SETs set F_type = ? where F_ID = ?")
+                       : QStringLiteral("update SETs set F_useDept = ? where F_ID = ?");
+    QVariantList restriction;
+    if (!dept.isEmpty()) {
+        const SqlStatement inDept = EquipmentQuery::subtreeCondition(QStringLiteral("F_useDept"), dept);
+        sql += QStringLiteral(" and ") + inDept.text;
+        restriction = inDept.params;
     }
     Database& db = m_services.database();
-    const QString sql = type ? QStringLiteral("update SETs set F_type = ? where F_ID = ?")
-                             : QStringLiteral("update SETs set F_useDept = ? where F_ID = ?");
     Transaction transaction(db);
     bool changed = transaction.isActive();
     for (qint64 id : ids)
-        changed = changed && db.execute(sql, {path, id});
+        changed = changed && db.execute(sql, QVariantList{path, id} + restriction);
     if (!changed || !transaction.commit()) {
         transaction.rollback();
         messages.error(DataServices::operationFailedText());
@@ -192,7 +194,5 @@ void EquipmentStore::fillChoices(Choice choice, QStringList& items) {
     const QString kind = choice == Choice::UseStatus ? QStringLiteral("usestatus")
                          : choice == Choice::UseEmp  ? QStringLiteral("useemp")
                                                      : QStringLiteral("operemp");
-    m_services.fillList(
-        items, QStringLiteral("select distinct F_name from t_code where F_name <> '' and F_type = ?"),
-        {kind});
+    CodeListStore::fillChoices(m_services, kind, items);
 }

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class DataServices;
@@ -16,7 +15,8 @@ class DataServices;
 // Every statement that reads an equipment item for editing or writes equipment rows: load, save
 // (insert or update), delete with the item's accessories, documents and pictures, removal of empty
 // imported rows, and the batch change of type or department. Writes of more than one statement run
-// in one transaction; refusals and failures are shown through the messages.
+// in one transaction; refusals and failures are shown through the messages. The store asks no
+// questions: the window (or the command) asks the operator first and calls the store only to write.
 class EquipmentStore {
 public:
     explicit EquipmentStore(DataServices& services);
@@ -30,7 +30,7 @@ public:
     enum class Problem { None, NoName, NoCode, DuplicateCode, Failed };
     // The path columns a batch change can set.
     enum class PathColumn { Type, Department };
-    enum class Outcome { Done, Declined, Failed };
+    enum class Outcome { Done, Refused, Failed };
 
     // The item with that F_ID; nothing when there is none or the statement failed (then the error
     // is shown).
@@ -46,20 +46,19 @@ public:
     // from another workstation after the check: the database keeps numbers unique).
     bool save(TableRecord& record);
 
-    // Asks whether to delete the item, then deletes its accessories, documents and pictures and the
-    // item in one transaction; its events stay. The picture files in the images folder go with their
-    // rows. A failure rolls back and shows deleteFailedText(), or pictureFilesFailedText() when a
-    // picture file cannot be deleted (then nothing is).
-    Outcome deleteItem(qint64 id, const QString& imagesFolder);
+    // Deletes the item's accessories, documents and pictures and the item in one transaction; its
+    // events stay. The picture files in the images folder go with their rows. An item that is gone
+    // already counts as deleted. A failure rolls back and shows deleteFailedText(), or
+    // pictureFilesFailedText() when a picture file cannot be deleted (then nothing is).
+    bool deleteItem(qint64 id, const QString& imagesFolder);
 
     // Deletes the items whose code and name are both empty, null or blank (left by an import).
     bool clearEmptyRows();
 
-    // Sets the type or department of the items to a chosen path: asks first, then takes the path from
-    // choosePath (an empty answer stops), refuses an empty selection, and writes all items in one
-    // transaction.
-    Outcome changePath(PathColumn column, const QList<qint64>& ids,
-                       const std::function<QString()>& choosePath);
+    // Sets the type or department of the items to the path, all items in one transaction. Refuses a
+    // blank path and an empty selection. An operator restricted to a department can neither move an
+    // item to a department outside it nor change an item listed outside it.
+    Outcome changePath(PathColumn column, const QList<qint64>& ids, const QString& path);
 
     // Replaces the items by the values the drop-down offers.
     void fillChoices(Choice choice, QStringList& items);
@@ -67,7 +66,6 @@ public:
     static QString saveFailedText();
     static QString deleteFailedText();
     static QString pictureFilesFailedText();
-    static QString deleteQuestion(const QString& name);
     static QString duplicateCodeText();
 
 private:

@@ -59,6 +59,8 @@ public:
     int currentColumn() const;
     // The selected source rows in ascending order.
     QList<int> selectedSourceRows() const;
+    // Selects exactly these source rows (ascending); the cursor stays where it is.
+    void selectSourceRows(const QList<int>& rows);
 
     // The footer text of a column as shown.
     QString footerText(int column) const;
@@ -97,7 +99,6 @@ private:
     bool sameFields(const GridColumns& columns, QList<int>* order) const;
     int firstVisibleColumn() const;
     void updateFooterVisibility();
-    void selectSourceRows(const QList<int>& rows);
     void applyEllipsis();
     void saveHeaderState();
     void restoreHeaderState();

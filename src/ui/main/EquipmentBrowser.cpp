@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QString layoutName = QStringLiteral("setmain");
 }
@@ -72,14 +74,11 @@ const SqlStatement& EquipmentBrowser::lastStatement() const {
 }
 
 SqlStatement EquipmentBrowser::orderedStatement() const {
-    SqlStatement statement = m_model->lastStatement();
-    statement.text += QStringLiteral(" ORDER BY ") + m_model->orderBy();
-    return statement;
+    return EquipmentQuery::ordered(m_model->lastStatement(), m_model->orderBy());
 }
 
 SqlStatement EquipmentBrowser::countStatement() const {
-    const SqlStatement& last = m_model->lastStatement();
-    return {QStringLiteral("SELECT count(*) FROM (%1)").arg(last.text), last.params};
+    return EquipmentQuery::counting(m_model->lastStatement());
 }
 
 void EquipmentBrowser::loadLayout() {
@@ -151,6 +150,17 @@ void EquipmentBrowser::onRebuilt(int rows) {
         m_locateId = 0;
     }
     m_grid->setCurrentSourceRow(row);
+    if (!m_reselectIds.isEmpty()) {
+        QList<int> listed;
+        for (qint64 id : std::as_const(m_reselectIds)) {
+            const int found = m_model->rowOfId(id);
+            if (found >= 0)
+                listed << found;
+        }
+        m_reselectIds.clear();
+        std::sort(listed.begin(), listed.end());
+        m_grid->selectSourceRows(listed);
+    }
     Q_EMIT currentItemChanged(currentRecord().value(QStringLiteral("F_mainID")).toLongLong());
 }
 
@@ -205,6 +215,11 @@ qint64 EquipmentBrowser::idAt(int row) const {
 void EquipmentBrowser::moveTo(int row) {
     if (row >= 0 && row < count())
         m_grid->setCurrentSourceRow(row);
+}
+
+void EquipmentBrowser::reloadKeeping(qint64 current, const QList<qint64>& selected) {
+    m_reselectIds = selected;
+    reloadAndLocate(current);
 }
 
 void EquipmentBrowser::reloadAndLocate(qint64 id) {

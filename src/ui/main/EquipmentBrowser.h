@@ -42,6 +42,10 @@ public:
     // Applies a sort text ("field ASC,..."): every sortable pair in order, ties by the next one.
     void applySortText(const QString& sortText);
 
+    // Reads the list again with the same statement, then puts the cursor on the item `current` and
+    // selects the items `selected`, those of them still listed.
+    void reloadKeeping(qint64 current, const QList<qint64>& selected);
+
     qint64 currentId() const;
     QVariantMap currentRecord() const;
     QList<qint64> selectedIds() const;
@@ -75,4 +79,5 @@ private:
     QLabel* m_count;
     qint64 m_locateId = 0;
     bool m_failureShown = false;
+    QList<qint64> m_reselectIds;
 };

@@ -1,6 +1,7 @@
 #include "main/NavigationPane.h"
 
 #include "app/DataModule.h"
+#include "codes/CodeListStore.h"
 #include "codes/TreeCodeKind.h"
 #include "codes/TreeCodeModel.h"
 #include "codes/TreeCodeStore.h"
@@ -109,9 +110,7 @@ void NavigationPane::fillValueList() {
     const EquipmentQuery::ListType* type = EquipmentQuery::listType(m_listType->currentText());
     QStringList names;
     if (type)
-        m_data.services().fillList(
-            names, QStringLiteral("select distinct F_name from t_code where (F_name <> '') and F_type = ?"),
-            {type->codeList});
+        CodeListStore::fillChoices(m_data.services(), type->codeList, names);
     m_fillingValues = true;
     m_values->clearContents();
     m_values->setRowCount(1);

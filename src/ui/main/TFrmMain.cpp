@@ -416,11 +416,15 @@ void TFrmMain::setStatusBarShown(bool shown) {
 }
 
 void TFrmMain::deleteCurrentItem() {
-    const qint64 id = m_browser->currentId();
+    const QVariantMap item = m_browser->currentRecord();
+    const qint64 id = item.value(QStringLiteral("F_ID")).toLongLong();
     if (id <= 0)
         return;
-    if (EquipmentStore(m_data.services()).deleteItem(id, m_data.folder().imagesFolder()) ==
-        EquipmentStore::Outcome::Done)
+    const QString question =
+        QStringLiteral("删除当前设备资料，将删除当前设备所有的相关记录，\n真的要删除当前设备“") +
+        item.value(QStringLiteral("F_name")).toString() + QStringLiteral("”的相关资料吗？");
+    if (m_data.messages().ask(question) &&
+        EquipmentStore(m_data.services()).deleteItem(id, m_data.folder().imagesFolder()))
         m_browser->model()->refreshRows();
 }
 
@@ -457,19 +461,25 @@ QString TFrmMain::treeChooser(int mode, const QString& current) {
 }
 
 void TFrmMain::changeSelectedPaths(bool type) {
+    if (!m_data.messages().ask(type ? QStringLiteral("真的要改变当前所选设备的设备类型吗？")
+                                    : QStringLiteral("真的要改变当前所选设备的使用部门吗？")))
+        return;
     const QString title = type ? QStringLiteral("设备类型") : QStringLiteral("使用部门");
-    auto choose = [this, title] {
-        if (askPath)
-            return askPath(title);
+    QString path;
+    if (askPath) {
+        path = askPath(title);
+    } else {
         EnterCaptionDialog dialog(m_data, this);
         dialog.setPickVisible(true);
-        return dialog.enterCaption(title);
-    };
+        path = dialog.enterCaption(title);
+    }
+    if (path.trimmed().isEmpty())
+        return;
+    const QList<qint64> selected = m_browser->selectedIds();
     const EquipmentStore::PathColumn column =
         type ? EquipmentStore::PathColumn::Type : EquipmentStore::PathColumn::Department;
-    if (EquipmentStore(m_data.services()).changePath(column, m_browser->selectedIds(), choose) ==
-        EquipmentStore::Outcome::Done)
-        m_browser->model()->refreshRows();
+    if (EquipmentStore(m_data.services()).changePath(column, selected, path) == EquipmentStore::Outcome::Done)
+        m_browser->reloadKeeping(m_browser->currentId(), selected);
 }
 
 void TFrmMain::openEditForm(EditMode mode) {

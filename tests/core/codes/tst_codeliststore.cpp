@@ -290,7 +290,7 @@ void TestCodeListStore::choicesOfferEachNonBlankValueOnce() {
     CodeListStore store(t.services);
 
     QStringList items{QStringLiteral("old")};
-    store.fillChoices(wxfactory, items);
+    CodeListStore::fillChoices(t.services, wxfactory, items);
     items.sort();
     QCOMPARE(items.size(), 3);
     QCOMPARE(items.at(0).toLower(), QStringLiteral("acme"));
@@ -300,7 +300,7 @@ void TestCodeListStore::choicesOfferEachNonBlankValueOnce() {
     QVERIFY(store.open(stemp));
     type(store, store.append(), QStringLiteral("李四"));
     QVERIFY(store.save());
-    store.fillChoices(stemp, items);
+    CodeListStore::fillChoices(t.services, stemp, items);
     items.sort();
     QCOMPARE(items, (QStringList{QStringLiteral("张三"), QStringLiteral("李四")}));
     QVERIFY(t.messages.shown().isEmpty());

@@ -114,7 +114,7 @@ void TestBusyDatabase::writesWaitForAnotherWriter() {
         break;
     }
     case Write::DeleteItem:
-        written = equipment.deleteItem(item, t.folder.imagesFolder()) == EquipmentStore::Outcome::Done;
+        written = equipment.deleteItem(item, t.folder.imagesFolder());
         break;
     case Write::ChangePassword:
         written = password.change(QString(), QStringLiteral("新口令"), QStringLiteral("新口令")) ==

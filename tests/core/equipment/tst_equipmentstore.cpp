@@ -24,8 +24,9 @@ private Q_SLOTS:
     void failedDeleteRollsBack();
     void deletingRemovesThePictureFilesWithTheRows();
     void clearingRemovesOnlyRowsWithoutCodeAndName();
-    void batchChangeAsksChoosesAndWritesAll_data();
-    void batchChangeAsksChoosesAndWritesAll();
+    void batchChangeWritesAllOrRefuses_data();
+    void batchChangeWritesAllOrRefuses();
+    void batchChangeKeepsARestrictedOperatorInTheDepartment();
     void batchChangeIsAllOrNothing();
     void choicesOfferNonBlankValues();
 };
@@ -246,15 +247,9 @@ void TestEquipmentStore::deletingRemovesDetailsButNotEvents() {
     addDetails(t.db, a);
     addDetails(t.db, b);
 
-    t.messages.answer(Messages::No);
-    QCOMPARE(store.deleteItem(a, t.folder.imagesFolder()), EquipmentStore::Outcome::Declined);
-    QCOMPARE(t.messages.lastText(), QStringLiteral("删除当前设备资料，将删除当前设备所有的相关记录，\n"
-                                                   "真的要删除当前设备“数控车床”的相关资料吗？"));
-    QCOMPARE(t.messages.shown().last().kind, Messages::Question);
-    QCOMPARE(details(t.db, a), 3);
-
-    t.messages.answer(Messages::Yes);
-    QCOMPARE(store.deleteItem(a, t.folder.imagesFolder()), EquipmentStore::Outcome::Done);
+    // The store asks nothing: the window asked before calling it.
+    QVERIFY(store.deleteItem(a, t.folder.imagesFolder()));
+    QVERIFY(t.messages.shown().isEmpty());
     QVERIFY(!store.load(a));
     QCOMPARE(details(t.db, a), 0);
     QCOMPARE(events(t.db, a), 3);
@@ -270,7 +265,7 @@ void TestEquipmentStore::deletingByNoLinkKeyUsesTheRowKey() {
                                         "(0, 'Y', 'y')")));
     const qint64 x = t.db.scalar(QStringLiteral("select F_ID from SETs where F_code = 'X'")).toLongLong();
     addDetails(t.db, 0);
-    QCOMPARE(store.deleteItem(x, t.folder.imagesFolder()), EquipmentStore::Outcome::Done);
+    QVERIFY(store.deleteItem(x, t.folder.imagesFolder()));
     QCOMPARE(count(t.db, QStringLiteral("select count(*) from SETs")), 1);
     QCOMPARE(t.db.scalar(QStringLiteral("select F_code from SETs")).toString(), QStringLiteral("Y"));
     QCOMPARE(details(t.db, 0), 0);
@@ -282,7 +277,7 @@ void TestEquipmentStore::failedDeleteRollsBack() {
     const qint64 a = saved(store, item(QStringLiteral("A")));
     addDetails(t.db, a);
     QVERIFY(t.db.execute(QStringLiteral("drop table t_imageREC")));
-    QCOMPARE(store.deleteItem(a, t.folder.imagesFolder()), EquipmentStore::Outcome::Failed);
+    QVERIFY(!store.deleteItem(a, t.folder.imagesFolder()));
     QCOMPARE(t.messages.lastText(), QStringLiteral("操作失败，请检查连接..."));
     QCOMPARE(t.messages.shown().last().kind, Messages::Error);
     QVERIFY(store.load(a));
@@ -319,13 +314,13 @@ void TestEquipmentStore::deletingRemovesThePictureFilesWithTheRows() {
     // Rows that cannot be deleted keep the files too.
     QVERIFY(t.db.execute(QStringLiteral("create trigger refuse before delete on SETs "
                                         "begin select raise(abort, 'refused'); end")));
-    QCOMPARE(store.deleteItem(a, t.folder.imagesFolder()), EquipmentStore::Outcome::Failed);
+    QVERIFY(!store.deleteItem(a, t.folder.imagesFolder()));
     QCOMPARE(files(),
              (QStringList{QStringLiteral("a1.jpg"), QStringLiteral("a2.png"), QStringLiteral("shared.jpg")}));
     QCOMPARE(details(t.db, a), 4);
 
     QVERIFY(t.db.execute(QStringLiteral("drop trigger refuse")));
-    QCOMPARE(store.deleteItem(a, t.folder.imagesFolder()), EquipmentStore::Outcome::Done);
+    QVERIFY(store.deleteItem(a, t.folder.imagesFolder()));
     QCOMPARE(details(t.db, a), 0);
     // Another item's picture and a file outside the images folder stay.
     QCOMPARE(files(), QStringList{QStringLiteral("shared.jpg")});
@@ -350,23 +345,19 @@ void TestEquipmentStore::clearingRemovesOnlyRowsWithoutCodeAndName() {
     QVERIFY(t.messages.shown().isEmpty());
 }
 
-void TestEquipmentStore::batchChangeAsksChoosesAndWritesAll_data() {
+void TestEquipmentStore::batchChangeWritesAllOrRefuses_data() {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("noSelection");
     QTest::newRow("type") << int(EquipmentStore::PathColumn::Type) << QStringLiteral("F_type")
-                          << QStringLiteral("真的要改变当前所选设备的设备类型吗？")
                           << QStringLiteral("请选择需要更改设备类型的设备资料！");
     QTest::newRow("department") << int(EquipmentStore::PathColumn::Department) << QStringLiteral("F_useDept")
-                                << QStringLiteral("真的要改变当前所选设备的使用部门吗？")
                                 << QStringLiteral("请选择需要更改使用部门的设备资料！");
 }
 
-void TestEquipmentStore::batchChangeAsksChoosesAndWritesAll() {
+void TestEquipmentStore::batchChangeWritesAllOrRefuses() {
     QFETCH(int, column);
     QFETCH(QString, field);
-    QFETCH(QString, question);
     QFETCH(QString, noSelection);
     TestDatabase t;
     EquipmentStore store(t.services);
@@ -375,32 +366,51 @@ void TestEquipmentStore::batchChangeAsksChoosesAndWritesAll() {
     const qint64 b = saved(store, item(QStringLiteral("B")));
     const qint64 c = saved(store, item(QStringLiteral("C")));
     const QString path = QStringLiteral("\\\\办公设备\\电脑");
-    int chosen = 0;
-    const auto choose = [&](const QString& answer) {
-        return [&chosen, answer] {
-            ++chosen;
-            return answer;
-        };
-    };
 
-    t.messages.answer(Messages::No);
-    QCOMPARE(store.changePath(pathColumn, {a}, choose(path)), EquipmentStore::Outcome::Declined);
-    QCOMPARE(chosen, 0);
-    QCOMPARE(t.messages.lastText(), question);
-
-    QCOMPARE(store.changePath(pathColumn, {a}, choose(QStringLiteral("  "))),
-             EquipmentStore::Outcome::Declined);
-    QCOMPARE(chosen, 1);
-    QCOMPARE(t.messages.lastText(), question);
-
-    QCOMPARE(store.changePath(pathColumn, {}, choose(path)), EquipmentStore::Outcome::Declined);
+    QCOMPARE(store.changePath(pathColumn, {a}, QStringLiteral("  ")), EquipmentStore::Outcome::Refused);
+    QVERIFY(t.messages.shown().isEmpty());
+    QCOMPARE(store.changePath(pathColumn, {}, path), EquipmentStore::Outcome::Refused);
     QCOMPARE(t.messages.lastText(), noSelection);
     QCOMPARE(t.messages.shown().last().kind, Messages::Information);
 
-    QCOMPARE(store.changePath(pathColumn, {c, a}, choose(path)), EquipmentStore::Outcome::Done);
+    QCOMPARE(store.changePath(pathColumn, {c, a}, path), EquipmentStore::Outcome::Done);
     QCOMPARE(valueOf(t.db, a, field).toString(), path);
     QCOMPARE(valueOf(t.db, c, field).toString(), path);
     QCOMPARE(valueOf(t.db, b, field).toString(), QString());
+    QCOMPARE(t.messages.shown().size(), 1);
+}
+
+void TestEquipmentStore::batchChangeKeepsARestrictedOperatorInTheDepartment() {
+    TestDatabase t;
+    EquipmentStore store(t.services);
+    const QString mine = QStringLiteral("\\\\生产部\\一车间");
+    const QString other = QStringLiteral("\\\\生产部门");
+    TableRecord first = item(QStringLiteral("A"));
+    first.set(QStringLiteral("F_useDept"), mine);
+    const qint64 a = saved(store, first);
+    TableRecord second = item(QStringLiteral("B"));
+    second.set(QStringLiteral("F_useDept"), other);
+    const qint64 b = saved(store, second);
+    t.session.operatorDept = QStringLiteral("\\\\生产部");
+    const auto dept = EquipmentStore::PathColumn::Department;
+
+    for (const QString& outside :
+         {QStringLiteral("\\\\销售部"), QStringLiteral("\\\\生产部门"), QStringLiteral("\\\\")}) {
+        t.messages.clear();
+        QCOMPARE(store.changePath(dept, {a}, outside), EquipmentStore::Outcome::Refused);
+        QCOMPARE(t.messages.lastText(), QStringLiteral("只能把设备调到本部门“\\\\生产部”之内！"));
+    }
+    QCOMPARE(valueOf(t.db, a, QStringLiteral("F_useDept")).toString(), mine);
+
+    // Within the department the change is written, but never to an item listed outside it.
+    const QString inside = QStringLiteral("\\\\生产部\\二车间");
+    QCOMPARE(store.changePath(dept, {a, b}, inside), EquipmentStore::Outcome::Done);
+    QCOMPARE(valueOf(t.db, a, QStringLiteral("F_useDept")).toString(), inside);
+    QCOMPARE(valueOf(t.db, b, QStringLiteral("F_useDept")).toString(), other);
+    QCOMPARE(store.changePath(EquipmentStore::PathColumn::Type, {a, b}, QStringLiteral("\\\\机床")),
+             EquipmentStore::Outcome::Done);
+    QCOMPARE(valueOf(t.db, a, QStringLiteral("F_type")).toString(), QStringLiteral("\\\\机床"));
+    QCOMPARE(valueOf(t.db, b, QStringLiteral("F_type")).toString(), QString());
 }
 
 void TestEquipmentStore::batchChangeIsAllOrNothing() {
@@ -411,9 +421,8 @@ void TestEquipmentStore::batchChangeIsAllOrNothing() {
     QVERIFY(t.db.execute(
         QStringLiteral("create trigger no_b before update of F_type on SETs when old.F_code = 'B' "
                        "begin select raise(abort, 'refused'); end")));
-    QCOMPARE(
-        store.changePath(EquipmentStore::PathColumn::Type, {a, b}, [] { return QStringLiteral("\\\\x"); }),
-        EquipmentStore::Outcome::Failed);
+    QCOMPARE(store.changePath(EquipmentStore::PathColumn::Type, {a, b}, QStringLiteral("\\\\x")),
+             EquipmentStore::Outcome::Failed);
     QCOMPARE(t.messages.shown().last().kind, Messages::Error);
     QCOMPARE(valueOf(t.db, a, QStringLiteral("F_type")).toString(), QString());
 }

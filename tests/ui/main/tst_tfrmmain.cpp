@@ -246,6 +246,28 @@ void TestTFrmMain::batchChangeSetsThePathOfSelectedItems() {
                                                         "from SETs where F_useDept = ? order by F_code)"),
                                          {QStringLiteral("\\\\新部门\\一车间")}),
              QStringLiteral("2,4"));
+    // The list is read again; the changed items stay selected and the cursor stays on its item.
+    QCOMPARE(f.shown(), 4);
+    QCOMPARE(f.browser()->selectedIds(), (QList<qint64>{2, 4}));
+    QCOMPARE(f.browser()->currentId(), 2);
+
+    // An item the change takes out of the list drops out of the selection; the others stay.
+    f.window->askAdvancedQuery = [] {
+        return SqlStatement{
+            QStringLiteral("select * from SETs where not (F_code = '1' and coalesce(F_type, '') = ?)"),
+            {QStringLiteral("\\\\机床")}};
+    };
+    f.window->setAdvancedQuery(true);
+    QCOMPARE(f.shown(), 4);
+    view->selectRow(0);
+    view->selectionModel()->select(view->model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(view->model()->index(2, 0), QItemSelectionModel::NoUpdate);
+    f.window->askPath = [](const QString&) { return QStringLiteral("\\\\机床"); };
+    QVERIFY(f.window->commands().trigger(QStringLiteral("changeType")));
+    QCOMPARE(f.shown(), 3);
+    QCOMPARE(f.browser()->selectedIds(), QList<qint64>{3});
+    QCOMPARE(f.browser()->currentId(), 3);
 }
 
 void TestTFrmMain::titleClickSortsAndMemoColumnsKeepTheOrder() {
