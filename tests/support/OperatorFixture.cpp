@@ -8,14 +8,18 @@
 OperatorFixture::OperatorFixture() : messages(base.messages), data(base.folder, base.messages) {
     m_valid = base.isValid() && data.connect() == DataModule::OpenResult::Opened;
     const auto none = [] {};
-    commands.add(QStringLiteral("exit"), 0, QStringLiteral("退出系统"), QStringLiteral("文件"), none);
-    for (const RightsCatalogue::Right& right : RightsCatalogue::rights())
-        commands.add(QString::number(right.code), right.code, right.name, right.group, none);
-    for (int code = 901; code <= 906; ++code) {
-        const QString caption = RightsCatalogue::find(code - 700)->name;
-        commands.add(QString::number(code), code, caption, QStringLiteral("编辑"), none);
-    }
-    commands.add(QStringLiteral("rename"), 907, QStringLiteral("更名"), QString(), none);
+    commands.add(CommandId::Exit, RightCode::None, QStringLiteral("退出系统"), QStringLiteral("文件"),
+                 nullptr, none);
+    commands.add(CommandId::ChangePassword, RightCode::ChangePassword, QStringLiteral("更改密码"),
+                 QStringLiteral("文件"), nullptr, none);
+    commands.add(CommandId::Add, RightCode::Add, QStringLiteral("新增"), QStringLiteral("编辑"), nullptr,
+                 none);
+    commands.add(CommandId::DetailAdd, RightCode::Add, QStringLiteral("新增"), QStringLiteral("编辑"),
+                 nullptr, none);
+    commands.add(CommandId::Export, RightCode::Export, QStringLiteral("导出"), QStringLiteral("输出"),
+                 nullptr, none);
+    commands.add(CommandId::NetworkDatabase, RightCode::NetworkDatabase, QStringLiteral("连接网络数据"),
+                 QStringLiteral("数据"), nullptr, none);
 }
 
 void OperatorFixture::addOperator(const QString& name, const QString& password, int flag,
@@ -39,8 +43,8 @@ QStringList OperatorFixture::logRows() {
     return rows;
 }
 
-QStringList OperatorFixture::visibleCommands() const {
-    QStringList ids;
+QList<CommandId> OperatorFixture::visibleCommands() const {
+    QList<CommandId> ids;
     for (const CommandRegistry::Command& command : commands.commands()) {
         if (command.visible)
             ids << command.id;

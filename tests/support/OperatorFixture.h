@@ -7,9 +7,9 @@
 #include <QStringList>
 
 // A data module over a fresh program folder and database, operators with hashed passwords and
-// rights, and a command registry holding a command for every right, the detail-tab commands 901-906
-// and two commands no right governs: "exit" (code 0, menu "文件") and the detail-tab command "rename"
-// (code 907, on no menu).
+// rights, and a small command registry for the login to show and hide: "退出系统" (no right, menu
+// "文件"), "更改密码" (102), "新增" of the list and of the detail area (201), "导出" (301) and
+// "连接网络数据" (505). Which commands the main window really registers is tested with the window.
 class OperatorFixture {
 public:
     OperatorFixture();
@@ -22,8 +22,8 @@ public:
     void grant(const QString& name, int code);
     // The operation log as "operator|event" lines.
     QStringList logRows();
-    // The codes of the visible commands, in registry order ("exit" and "rename" by id).
-    QStringList visibleCommands() const;
+    // The visible commands, in registry order.
+    QList<CommandId> visibleCommands() const;
     // The rights groups (top-level menus) that show.
     QStringList visibleGroups() const;
     QString storedPassword(const QString& name);

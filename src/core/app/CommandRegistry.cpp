@@ -1,8 +1,10 @@
 #include "app/CommandRegistry.h"
 
-void CommandRegistry::add(const QString& id, int code, const QString& caption, const QString& group,
-                          std::function<void()> action) {
-    Command command{id, code, caption, group, std::move(action), true};
+void CommandRegistry::add(CommandId id, RightCode right, const QString& caption, const QString& group,
+                          QObject* owner, std::function<void()> action) {
+    Command command{id, right, caption, group, std::move(action), owner, true};
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this, id, owner] { removeOwned(id, owner); });
     if (Command* existing = findMutable(id)) {
         command.visible = existing->visible;
         *existing = std::move(command);
@@ -11,7 +13,11 @@ void CommandRegistry::add(const QString& id, int code, const QString& caption, c
     m_commands.append(std::move(command));
 }
 
-const CommandRegistry::Command* CommandRegistry::find(const QString& id) const {
+void CommandRegistry::removeOwned(CommandId id, const QObject* owner) {
+    m_commands.removeIf([id, owner](const Command& c) { return c.id == id && c.owner == owner; });
+}
+
+const CommandRegistry::Command* CommandRegistry::find(CommandId id) const {
     for (const Command& c : m_commands) {
         if (c.id == id)
             return &c;
@@ -19,7 +25,7 @@ const CommandRegistry::Command* CommandRegistry::find(const QString& id) const {
     return nullptr;
 }
 
-CommandRegistry::Command* CommandRegistry::findMutable(const QString& id) {
+CommandRegistry::Command* CommandRegistry::findMutable(CommandId id) {
     for (Command& c : m_commands) {
         if (c.id == id)
             return &c;
@@ -27,20 +33,12 @@ CommandRegistry::Command* CommandRegistry::findMutable(const QString& id) {
     return nullptr;
 }
 
-const CommandRegistry::Command* CommandRegistry::findByCode(int code) const {
-    for (const Command& c : m_commands) {
-        if (code != 0 && c.code == code)
-            return &c;
-    }
-    return nullptr;
-}
-
-bool CommandRegistry::isVisible(const QString& id) const {
+bool CommandRegistry::isVisible(CommandId id) const {
     const Command* c = find(id);
     return c && c->visible;
 }
 
-void CommandRegistry::setVisible(const QString& id, bool visible) {
+void CommandRegistry::setVisible(CommandId id, bool visible) {
     Command* c = findMutable(id);
     if (!c || c->visible == visible)
         return;
@@ -50,13 +48,13 @@ void CommandRegistry::setVisible(const QString& id, bool visible) {
 
 bool CommandRegistry::isGroupVisible(const QString& group) const {
     for (const Command& c : m_commands) {
-        if (c.group == group && c.code != 0 && c.visible)
+        if (c.group == group && c.right != RightCode::None && c.visible)
             return true;
     }
     return false;
 }
 
-bool CommandRegistry::trigger(const QString& id) {
+bool CommandRegistry::trigger(CommandId id) {
     const Command* c = find(id);
     if (!c || !c->visible || !c->action)
         return false;

@@ -22,9 +22,6 @@ EquipmentListModel::EquipmentListModel(Database& db, QObject* parent)
     connect(m_loader, &EquipmentListLoader::failed, this, &EquipmentListModel::onFailed);
     m_thread.setObjectName(QStringLiteral("equipment-list"));
     m_thread.start();
-    m_missingSumsTimer.setSingleShot(true);
-    m_missingSumsTimer.setInterval(0);
-    connect(&m_missingSumsTimer, &QTimer::timeout, this, &EquipmentListModel::addMissingSums);
 }
 
 EquipmentListModel::~EquipmentListModel() {
@@ -109,12 +106,6 @@ void EquipmentListModel::setSumColumns(const QStringList& fields) {
         return;
     m_sumColumns = check.summedColumns();
     refreshRows();
-}
-
-void EquipmentListModel::addMissingSums() {
-    QStringList wanted = m_sumColumns + m_missingSums;
-    m_missingSums.clear();
-    setSumColumns(wanted);
 }
 
 void EquipmentListModel::refreshRows() {
@@ -299,10 +290,9 @@ QVariant EquipmentListModel::headerData(int section, Qt::Orientation orientation
     if (role == GridRoles::ColumnSumRole) {
         if (!EquipmentPager::numericColumns().contains(field))
             return {};
-        if (!m_sumColumns.contains(field) && !m_missingSums.contains(field)) {
-            m_missingSums << field;
-            m_missingSumsTimer.start();
-        }
+        // A sum not computed is not known: the list sums only what it was asked to.
+        if (!m_sumColumns.contains(field))
+            return {};
         return m_sums.value(field, 0.0);
     }
     return {};

@@ -11,7 +11,6 @@
 #include <QList>
 #include <QSet>
 #include <QThread>
-#include <QTimer>
 #include <QVariantMap>
 
 #include <atomic>
@@ -64,8 +63,9 @@ public:
     Qt::SortOrder sortOrder() const;
 
     // The numeric columns whose sums the list computes, for the grid's sum footers: by default every
-    // numeric column; fewer make each rebuild cheaper. A numeric column whose sum is asked for
-    // (GridRoles::ColumnSumRole) without being in the set is added, its sum reading 0 until it arrives.
+    // numeric column; fewer make each rebuild cheaper. The sum of a column outside the set is not known
+    // (GridRoles::ColumnSumRole answers nothing): the list's owner keeps the set in step with its
+    // footers.
     void setSumColumns(const QStringList& fields);
     const QStringList& sumColumns() const { return m_sumColumns; }
 
@@ -109,7 +109,6 @@ private:
     void onPageLoaded(quint64 generation, int page, const QList<QVariantList>& rows);
     void onFailed(quint64 generation, const QString& error);
     void checkFinished();
-    void addMissingSums();
 
     Database& m_db;
     QThread m_thread;
@@ -126,9 +125,7 @@ private:
     EquipmentPager m_pager; // of the rows shown
     int m_count = 0;
     QStringList m_sumColumns = EquipmentPager::numericColumns();
-    QHash<QString, double> m_sums;     // of the rows shown, by column
-    mutable QStringList m_missingSums; // asked for but not summed
-    mutable QTimer m_missingSumsTimer;
+    QHash<QString, double> m_sums; // of the rows shown, by column
     mutable RowPageCache m_cache{16};
     mutable QSet<int> m_requested; // pages asked of the worker and not landed yet
 };

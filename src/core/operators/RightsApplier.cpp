@@ -3,7 +3,6 @@
 #include "app/CommandRegistry.h"
 #include "app/DataServices.h"
 #include "app/Session.h"
-#include "operators/RightsCatalogue.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -30,8 +29,7 @@ void RightsApplier::apply(DataServices& services, CommandRegistry& commands) {
     const bool superUser = services.session().isSuperUser();
     const QSet<int> held = superUser ? QSet<int>() : heldCodes(services);
     for (const CommandRegistry::Command& command : commands.commands()) {
-        const int code = RightsCatalogue::governingCode(command.code);
-        if (code != 0)
-            commands.setVisible(command.id, superUser || held.contains(code));
+        if (command.right != RightCode::None)
+            commands.setVisible(command.id, superUser || held.contains(static_cast<int>(command.right)));
     }
 }

@@ -5,9 +5,8 @@ class DataServices;
 
 // Shows the main window's commands the current operator holds the rights for and hides the others.
 // The super-user "admin" sees every command; any other operator sees a governed command exactly when
-// OperLimit grants it the right of the command's code; the detail-tab commands 901-906 follow
-// 201-206. Commands no right governs keep their visibility. A top-level menu is then shown while any
-// command of its group is (CommandRegistry::isGroupVisible).
+// OperLimit grants it the command's right. Commands no right governs keep their visibility. A top-level menu
+// is then shown while any command of its group is (CommandRegistry::isGroupVisible).
 class RightsApplier {
 public:
     static void apply(DataServices& services, CommandRegistry& commands);

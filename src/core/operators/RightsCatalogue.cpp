@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr int detailOffset = 700; // 901-906 follow 201-206
-
 QList<RightsCatalogue::Right> makeRights() {
     struct Row {
         int code;
@@ -80,10 +78,4 @@ const QStringList& RightsCatalogue::groups() {
     static const QStringList names{QStringLiteral("文件"), QStringLiteral("编辑"), QStringLiteral("输出"),
                                    QStringLiteral("统计"), QStringLiteral("数据")};
     return names;
-}
-
-int RightsCatalogue::governingCode(int commandCode) {
-    if (commandCode >= 901 && commandCode <= 906)
-        return commandCode - detailOffset;
-    return find(commandCode) ? commandCode : 0;
 }

@@ -113,6 +113,7 @@ void DataGrid::setColumns(const GridColumns& columns) {
         }
         moveSectionsToOrder(order);
         updateFooterVisibility();
+        Q_EMIT columnsChanged();
         return;
     }
 
@@ -130,6 +131,7 @@ void DataGrid::setColumns(const GridColumns& columns) {
     if (row >= 0)
         setCurrentSourceRow(row);
     selectSourceRows(selected);
+    Q_EMIT columnsChanged();
 }
 
 GridColumns DataGrid::columns() const {

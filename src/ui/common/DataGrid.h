@@ -88,6 +88,8 @@ public:
     QTableView* view() const { return m_view; }
 
 Q_SIGNALS:
+    // setColumns() changed the columns (a layout loaded, fields chosen, formats applied).
+    void columnsChanged();
     void titleClicked(int column);
     void currentRowChanged(int sourceRow);
     void rowDoubleClicked(int sourceRow);

@@ -39,40 +39,42 @@
 namespace {
 
 struct CommandInfo {
-    QString id;
-    int code;
+    CommandId id;
+    RightCode right;
     QString caption;
     QString group;
-    QString right; // the right read again at each choice of a tab; empty when the login decides
+    bool rightReadAtEachTab; // else the login decides
     QStyle::StandardPixmap icon;
 };
 
 // In the order of DetailArea::Command.
 const QList<CommandInfo>& commandInfos() {
+    const QString edit = QStringLiteral("编辑");
     static const QList<CommandInfo> infos{
-        {DetailArea::addId(), 901, QStringLiteral("新增"), QStringLiteral("编辑"), {}, QStyle::SP_FileIcon},
-        {DetailArea::modifyId(),
-         902,
-         QStringLiteral("修改"),
-         QStringLiteral("编辑"),
-         {},
+        {CommandId::DetailAdd, RightCode::Add, QStringLiteral("新增"), edit, false, QStyle::SP_FileIcon},
+        {CommandId::DetailModify, RightCode::Modify, QStringLiteral("修改"), edit, false,
          QStyle::SP_FileDialogDetailedView},
-        {DetailArea::removeId(),
-         903,
-         QStringLiteral("删除"),
-         QStringLiteral("编辑"),
-         {},
+        {CommandId::DetailDelete, RightCode::Delete, QStringLiteral("删除"), edit, false,
          QStyle::SP_TrashIcon},
-        {DetailArea::renameId(), 907, QStringLiteral("更名"), {}, {}, QStyle::SP_FileDialogListView},
-        {DetailArea::sortId(), 904, QStringLiteral("排序..."), QStringLiteral("编辑"), QStringLiteral("204"),
-         QStyle::SP_ArrowDown},
-        {DetailArea::fieldsId(), 905, QStringLiteral("显示字段选择"), QStringLiteral("编辑"),
-         QStringLiteral("205"), QStyle::SP_FileDialogContentsView},
-        {DetailArea::saveGridId(), 906, QStringLiteral("保存当前网格"), QStringLiteral("编辑"),
-         QStringLiteral("206"), QStyle::SP_DialogSaveButton},
-        {DetailArea::exportId(), 301, QStringLiteral("导出"), QStringLiteral("输出"), QStringLiteral("301"),
+        {CommandId::DetailRename,
+         RightCode::Modify,
+         QStringLiteral("更名"),
+         {},
+         false,
+         QStyle::SP_FileDialogListView},
+        {CommandId::DetailSort, RightCode::Sort, QStringLiteral("排序..."), edit, true, QStyle::SP_ArrowDown},
+        {CommandId::DetailChooseFields, RightCode::ChooseFields, QStringLiteral("显示字段选择"), edit, true,
+         QStyle::SP_FileDialogContentsView},
+        {CommandId::DetailSaveGrid, RightCode::SaveGrid, QStringLiteral("保存当前网格"), edit, true,
+         QStyle::SP_DialogSaveButton},
+        {CommandId::DetailExport, RightCode::Export, QStringLiteral("导出"), QStringLiteral("输出"), true,
          QStyle::SP_ArrowRight},
-        {DetailArea::approveId(), 0, QStringLiteral("批准"), {}, {}, QStyle::SP_DialogApplyButton},
+        {CommandId::DetailApprove,
+         RightCode::Changes,
+         QStringLiteral("批准"),
+         {},
+         false,
+         QStyle::SP_DialogApplyButton},
     };
     return infos;
 }
@@ -131,18 +133,12 @@ DetailArea::DetailArea(DataModule& dataModule, CommandRegistry& commands, QWidge
     chooseTab(DetailTab::Accessories);
 }
 
-// The registry may outlive the area: its commands must not reach it afterwards.
-DetailArea::~DetailArea() {
-    if (!m_registryAlive)
-        return;
-    for (const CommandInfo& info : commandInfos())
-        m_commands.add(info.id, info.code, info.caption, info.group, {});
-}
+DetailArea::~DetailArea() = default;
 
 void DetailArea::registerCommands() {
     for (int c = 0; c < CommandCount; ++c) {
         const CommandInfo& info = commandInfos().at(c);
-        m_commands.add(info.id, info.code, info.caption, info.group,
+        m_commands.add(info.id, info.right, info.caption, info.group, this,
                        [this, c] { runWhenOffered(static_cast<Command>(c)); });
         auto* action = new QAction(style()->standardIcon(info.icon), info.caption, this);
         // Toolbar buttons would drop the "..." of "排序...".
@@ -150,7 +146,6 @@ void DetailArea::registerCommands() {
         connect(action, &QAction::triggered, this, [this, id = info.id] { m_commands.trigger(id); });
         m_actions[c] = action;
     }
-    connect(&m_commands, &QObject::destroyed, this, [this] { m_registryAlive = false; });
 }
 
 void DetailArea::buildNavigation() {
@@ -182,7 +177,7 @@ void DetailArea::buildTabs() {
         if (tab.hasGrid()) {
             auto* grid = new DetailGridPage(m_data.db(), tab, m_tabs);
             connect(grid, &DetailGridPage::rowDoubleClicked, this,
-                    [this] { m_commands.trigger(modifyId()); });
+                    [this] { m_commands.trigger(CommandId::DetailModify); });
             QTableView* view = grid->grid()->view();
             view->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(view, &QWidget::customContextMenuRequested, this,
@@ -195,7 +190,7 @@ void DetailArea::buildTabs() {
             connect(m_pictureView, &QWidget::customContextMenuRequested, this,
                     [this](const QPoint& pos) { showPopup(m_pictureView->viewport(), pos); });
             connect(m_pictureView, &PictureView::thumbnailDoubleClicked, this,
-                    [this] { m_commands.trigger(modifyId()); });
+                    [this] { m_commands.trigger(CommandId::DetailModify); });
             page = m_pictureView;
         } else {
             m_remarks = new QPlainTextEdit(m_tabs);
@@ -280,8 +275,9 @@ void DetailArea::chooseTab(int index) {
     }
     const bool superUser = m_data.session().isSuperUser();
     for (const CommandInfo& info : commandInfos()) {
-        if (!info.right.isEmpty())
-            m_commands.setVisible(info.id, superUser || m_data.services().hasRight(info.right));
+        if (info.rightReadAtEachTab)
+            m_commands.setVisible(info.id, superUser || m_data.services().hasRight(
+                                                            QString::number(static_cast<int>(info.right))));
     }
     m_toolBar->setVisible(index != DetailTab::Remarks);
     if (index == DetailTab::Pictures)
@@ -318,7 +314,7 @@ DetailGridPage* DetailArea::shownGrid() const {
     return gridPage(m_tab);
 }
 
-QAction* DetailArea::action(const QString& commandId) const {
+QAction* DetailArea::action(CommandId commandId) const {
     for (int c = 0; c < CommandCount; ++c) {
         if (commandInfos().at(c).id == commandId)
             return m_actions[c];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandId.h"
 #include "common/EditMode.h"
 #include "details/DetailTab.h"
 
@@ -31,11 +32,11 @@ class RecordSet;
 // remarks, changes, maintenance, repairs, accidents), a toolbar with the commands of the shown tab and
 // the same commands in the tabs' pop-up menu.
 //
-// The commands are registered in the main window's command registry: 901-906 (add, modify, delete,
-// sort, fields, save grid; their rights follow 201-206), 907 rename, 301 export and the approval
-// button. A command shows while the rights allow it (the registry's visibility) and the shown tab
-// offers it; keys and double clicks run it only then. The rights of sort, fields, save grid and export
-// are read again each time a tab is chosen.
+// The area registers its commands in the main window's command registry, each with its right: add,
+// modify, delete, sort, fields and save grid (201-206), rename of a picture (202), export (301) and the
+// approval button of the changes (208). A command shows while the rights allow it (the registry's
+// visibility) and the shown tab offers it; keys and double clicks run it only then. The rights of
+// sort, fields, save grid and export are read again each time a tab is chosen.
 //
 // The lists follow the current item: the shown tab's list is read at once, the others when their tab
 // is shown.
@@ -43,17 +44,6 @@ class DetailArea : public QWidget {
     Q_OBJECT
 
 public:
-    // The ids under which the commands are registered.
-    static QString addId() { return QStringLiteral("detailAdd"); }
-    static QString modifyId() { return QStringLiteral("detailModify"); }
-    static QString removeId() { return QStringLiteral("detailDelete"); }
-    static QString renameId() { return QStringLiteral("detailRename"); }
-    static QString sortId() { return QStringLiteral("detailSort"); }
-    static QString fieldsId() { return QStringLiteral("detailFields"); }
-    static QString saveGridId() { return QStringLiteral("detailSaveGrid"); }
-    static QString exportId() { return QStringLiteral("detailExport"); }
-    static QString approveId() { return QStringLiteral("detailApprove"); }
-
     DetailArea(DataModule& dataModule, CommandRegistry& commands, QWidget* parent = nullptr);
     ~DetailArea() override;
 
@@ -102,7 +92,7 @@ public:
     QToolBar* toolBar() const { return m_toolBar; }
     QMenu* popupMenu() const { return m_popup; }
     QPlainTextEdit* remarksBox() const { return m_remarks; }
-    QAction* action(const QString& commandId) const;
+    QAction* action(CommandId command) const;
 
     // Rebuilds the picture view from the pictures list.
     void buildThumbnails();
@@ -146,7 +136,6 @@ private:
 
     DataModule& m_data;
     CommandRegistry& m_commands;
-    bool m_registryAlive = true;
     QVariantMap m_item;
     QVariant m_linkKey;
     int m_tab = -1;

@@ -46,6 +46,7 @@ EquipmentBrowser::EquipmentBrowser(DataModule& dataModule, QWidget* parent)
     layout->addWidget(m_count);
 
     connect(m_model, &EquipmentListModel::rebuilt, this, &EquipmentBrowser::onRebuilt);
+    connect(m_grid, &DataGrid::columnsChanged, this, &EquipmentBrowser::sumFooterColumns);
     connect(m_model, &EquipmentListModel::failed, this, &EquipmentBrowser::onFailed);
     connect(m_grid, &DataGrid::titleClicked, this, &EquipmentBrowser::onTitleClicked);
     connect(m_grid, &DataGrid::rowDoubleClicked, this, &EquipmentBrowser::rowDoubleClicked);
@@ -86,6 +87,9 @@ void EquipmentBrowser::loadLayout() {
     if (const std::optional<GridColumns> stored = store.load(layoutName))
         m_grid->setColumns(*stored);
     m_grid->applyDisplayFormats(m_data.session());
+}
+
+void EquipmentBrowser::sumFooterColumns() {
     // SQL sums only the columns whose footer shows a sum: every other sum costs time on each rebuild.
     QStringList summed;
     for (const GridColumn& column : m_grid->columns()) {

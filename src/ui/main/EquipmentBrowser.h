@@ -68,6 +68,8 @@ Q_SIGNALS:
 private:
     QVariantMap recordAt(int row) const;
     void onRebuilt(int count);
+    // Has the list sum exactly the columns whose footer shows a sum.
+    void sumFooterColumns();
     // A read of the list failed: says so and shows the count of what is listed.
     void onFailed();
     void showCount(int rows);

@@ -1,11 +1,14 @@
 #include "main/NavigationPane.h"
 
+#include "app/CommandRegistry.h"
 #include "app/DataModule.h"
 #include "codes/CodeListStore.h"
+#include "codes/TFrmCodeMan.h"
 #include "codes/TreeCodeKind.h"
 #include "codes/TreeCodeModel.h"
 #include "codes/TreeCodeStore.h"
 #include "codes/TreeCodeView.h"
+#include "codes/TreeCodeWindow.h"
 #include "equipment/EquipmentQuery.h"
 
 #include <QComboBox>
@@ -85,6 +88,24 @@ QWidget* NavigationPane::buildTreePage() {
     connect(m_typeTree, &QTreeView::doubleClicked, this, &NavigationPane::refreshRequested);
     connect(m_deptTree, &QTreeView::doubleClicked, this, &NavigationPane::refreshRequested);
     return splitter;
+}
+
+void NavigationPane::registerCommands(CommandRegistry& commands) {
+    const QString file = QStringLiteral("文件");
+    commands.add(CommandId::CodeLists, RightCode::Options, QStringLiteral("选项..."), file, this,
+                 [this] { TFrmCodeMan::open(m_data, window()); });
+    commands.add(CommandId::EquipmentTypes, RightCode::EquipmentTypes, QStringLiteral("设备类型"), file, this,
+                 [this] {
+                     TreeCodeWindow::maintain(m_data, 1, window());
+                     loadTypeTree();
+                     Q_EMIT refreshRequested();
+                 });
+    commands.add(CommandId::Departments, RightCode::Departments, QStringLiteral("部门机构"), file, this,
+                 [this] {
+                     TreeCodeWindow::maintain(m_data, 3, window());
+                     loadDepartmentTree(QStringLiteral("部门机构"));
+                     Q_EMIT refreshRequested();
+                 });
 }
 
 void NavigationPane::loadTrees(const QString& departmentRoot) {

@@ -2,6 +2,7 @@
 
 #include <QTabWidget>
 
+class CommandRegistry;
 class DataModule;
 class QComboBox;
 class QTableWidget;
@@ -17,6 +18,10 @@ public:
     explicit NavigationPane(DataModule& dataModule, QWidget* parent = nullptr);
 
     // Reloads both trees (root captions "设备类型" and the given department root) and expands the roots.
+    // Registers the code windows' commands (code lists 104, equipment types 105, departments 106); after
+    // a tree window closes, its tree is read again and the list rebuilt.
+    void registerCommands(CommandRegistry& commands);
+
     void loadTrees(const QString& departmentRoot = QStringLiteral("部门类型"));
     void loadTypeTree();
     void loadDepartmentTree(const QString& rootCaption);

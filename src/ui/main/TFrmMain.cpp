@@ -4,22 +4,13 @@
 #include "app/Messages.h"
 #include "app/Platform.h"
 #include "app/Product.h"
-#include "codes/EnterCaptionDialog.h"
-#include "codes/TFrmCodeMan.h"
-#include "codes/TreeCodeWindow.h"
 #include "common/DataGrid.h"
 #include "common/FormPlacement.h"
-#include "common/GridExporter.h"
-#include "common/TFrmDispFieldXZ.h"
-#include "common/TfrmRowArrangeGl.h"
 #include "db/DatabaseQuickCheck.h"
-#include "equipment/EquipmentListModel.h"
-#include "equipment/EquipmentStore.h"
 #include "equipment/TDLGsetCX.h"
-#include "equipment/TfrmSETedit.h"
-#include "grid/SequentialQueryModel.h"
 #include "main/DetailArea.h"
 #include "main/EquipmentBrowser.h"
+#include "main/EquipmentCommands.h"
 #include "main/EquipmentSearchBar.h"
 #include "main/NavigationPane.h"
 #include "operators/RightsCatalogue.h"
@@ -35,16 +26,22 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -55,14 +52,15 @@ const QStringList& topMenus() {
     return groups;
 }
 
-QString group(int code) {
-    const RightsCatalogue::Right* right = RightsCatalogue::find(code);
-    return right ? right->group : QString();
-}
-
-QString caption(int code) {
-    const RightsCatalogue::Right* right = RightsCatalogue::find(code);
-    return right ? right->name : QString();
+// Whether typing goes to the control: Delete there deletes a character, never an item.
+bool isTextInput(QObject* target) {
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        return !edit->isReadOnly();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(target))
+        return !edit->isReadOnly();
+    if (auto* edit = qobject_cast<QTextEdit*>(target))
+        return !edit->isReadOnly();
+    return qobject_cast<QAbstractSpinBox*>(target) != nullptr;
 }
 
 } // namespace
@@ -71,8 +69,8 @@ TFrmMain::TFrmMain(DataModule& dataModule, QWidget* parent)
     : QMainWindow(parent), m_data(dataModule), m_commands(this) {
     setWindowTitle(Product::applicationTitle());
     resize(1280, 800);
-    registerCommands();
     buildCentralArea();
+    registerCommands();
     buildMenus();
     buildToolBar();
     buildGridMenu();
@@ -94,73 +92,41 @@ TFrmMain::~TFrmMain() {
 }
 
 void TFrmMain::registerCommands() {
-    auto add = [this](const QString& id, int code, std::function<void()> action) {
-        m_commands.add(id, code, caption(code), group(code), std::move(action));
+    auto add = [this](CommandId id, RightCode right, const QString& text, const QString& menu,
+                      std::function<void()> action) {
+        m_commands.add(id, right, text, menu, this, std::move(action));
     };
-    add(QStringLiteral("password"), 102, [this] {
+    const QString file = QStringLiteral("文件");
+    add(CommandId::ChangePassword, RightCode::ChangePassword, QStringLiteral("更改密码"), file, [this] {
         TfrmModPass dialog(m_data, this);
         dialog.exec();
     });
-    add(QStringLiteral("codeLists"), 104, [this] { TFrmCodeMan::open(m_data, this); });
-    add(QStringLiteral("types"), 105, [this] {
-        TreeCodeWindow::maintain(m_data, 1, this);
-        m_navigation->loadTypeTree();
-        refreshList();
-    });
-    add(QStringLiteral("departments"), 106, [this] {
-        TreeCodeWindow::maintain(m_data, 3, this);
-        m_navigation->loadDepartmentTree(QStringLiteral("部门机构"));
-        refreshList();
-    });
-    add(QStringLiteral("add"), 201, [this] { openEditForm(EditMode::Add); });
-    add(QStringLiteral("edit"), 202, [this] {
-        if (m_browser->count() == 0)
-            m_data.messages().error(QStringLiteral("此表为空，没有客户记录需要修改！"));
-        else
-            openEditForm(EditMode::Edit);
-    });
-    add(QStringLiteral("delete"), 203, [this] { deleteCurrentItem(); });
-    add(QStringLiteral("sort"), 204, [this] { sortList(); });
-    add(QStringLiteral("fields"), 205, [this] { chooseFields(); });
-    add(QStringLiteral("saveGrid"), 206, [this] { saveGridLayout(); });
-    add(QStringLiteral("copy"), 207, [this] {
-        if (m_browser->count() == 0)
-            m_data.messages().inform(QStringLiteral("设备记录是空，不能复制！"));
-        else
-            openEditForm(EditMode::Copy);
-    });
-    add(QStringLiteral("compact"), 504, [this] { compactDatabase(); });
-    add(QStringLiteral("network"), 505, [this] { chooseNetworkDatabase(); });
+    add(CommandId::ChangeOperator, RightCode::None, QStringLiteral("重新登录"), file,
+        [this] { changeOperator(false); });
+    add(CommandId::Exit, RightCode::None, QStringLiteral("退出系统"), file, [this] { close(); });
+    const QString data = QStringLiteral("数据");
+    add(CommandId::CompactDatabase, RightCode::CompactDatabase, QStringLiteral("压缩修复数据"), data,
+        [this] { compactDatabase(); });
+    add(CommandId::NetworkDatabase, RightCode::NetworkDatabase, QStringLiteral("连接网络数据"), data,
+        [this] { chooseNetworkDatabase(); });
+    const QString tools = QStringLiteral("工具");
+    add(CommandId::Calculator, RightCode::None, QStringLiteral("计算器"), tools,
+        [this] { startProgram(Platform::findCalculator(), QStringLiteral("系统中没有找到计算器程序！")); });
+    add(CommandId::Notepad, RightCode::None, QStringLiteral("笔记本"), tools,
+        [this] { startProgram(Platform::findTextEditor(), QStringLiteral("系统中没有找到文本编辑程序！")); });
+    const QString help = QStringLiteral("帮助");
+    add(CommandId::HelpFile, RightCode::None, QStringLiteral("帮助文件"), help,
+        [this] { openHelpFile(QStringLiteral("index.html")); });
+    add(CommandId::Faq, RightCode::None, QStringLiteral("常见问题"), help,
+        [this] { openHelpFile(QStringLiteral("faq.html")); });
+    add(CommandId::Readme, RightCode::None, QStringLiteral("自述文件"), help,
+        [this] { openHelpFile(QStringLiteral("readme.txt")); });
+    add(CommandId::WhatsNew, RightCode::None, QStringLiteral("最新功能"), help,
+        [this] { openHelpFile(QStringLiteral("whatisnew.txt")); });
+    add(CommandId::About, RightCode::None, QStringLiteral("关于我们"), help, [this] { showAbout(); });
 
-    auto plain = [this](const QString& id, const QString& text, const QString& menu,
-                        std::function<void()> action) {
-        m_commands.add(id, 0, text, menu, std::move(action));
-    };
-    plain(QStringLiteral("relogin"), QStringLiteral("重新登录"), QStringLiteral("文件"),
-          [this] { changeOperator(false); });
-    plain(QStringLiteral("exit"), QStringLiteral("退出系统"), QStringLiteral("文件"), [this] { close(); });
-    plain(QStringLiteral("export"), QStringLiteral("导出"), QStringLiteral("输出"), [this] { exportList(); });
-    plain(QStringLiteral("clearEmpty"), QStringLiteral("清除导入空行"), QStringLiteral("数据"),
-          [this] { clearImportedEmptyRows(); });
-    plain(QStringLiteral("changeType"), QStringLiteral("更改所选设备的设备类型"), QString(),
-          [this] { changeSelectedPaths(true); });
-    plain(QStringLiteral("changeDept"), QStringLiteral("更改所选设备的使用部门"), QString(),
-          [this] { changeSelectedPaths(false); });
-    plain(QStringLiteral("calculator"), QStringLiteral("计算器"), QStringLiteral("工具"),
-          [this] { startProgram(Platform::findCalculator(), QStringLiteral("系统中没有找到计算器程序！")); });
-    plain(QStringLiteral("notepad"), QStringLiteral("笔记本"), QStringLiteral("工具"), [this] {
-        startProgram(Platform::findTextEditor(), QStringLiteral("系统中没有找到文本编辑程序！"));
-    });
-    plain(QStringLiteral("helpFile"), QStringLiteral("帮助文件"), QStringLiteral("帮助"),
-          [this] { openHelpFile(QStringLiteral("index.html")); });
-    plain(QStringLiteral("faq"), QStringLiteral("常见问题"), QStringLiteral("帮助"),
-          [this] { openHelpFile(QStringLiteral("faq.html")); });
-    plain(QStringLiteral("readme"), QStringLiteral("自述文件"), QStringLiteral("帮助"),
-          [this] { openHelpFile(QStringLiteral("readme.txt")); });
-    plain(QStringLiteral("whatsNew"), QStringLiteral("最新功能"), QStringLiteral("帮助"),
-          [this] { openHelpFile(QStringLiteral("whatisnew.txt")); });
-    plain(QStringLiteral("about"), QStringLiteral("关于我们"), QStringLiteral("帮助"),
-          [this] { showAbout(); });
+    m_navigation->registerCommands(m_commands);
+    m_equipmentCommands = new EquipmentCommands(m_data, m_commands, *m_browser, this);
 }
 
 void TFrmMain::buildCentralArea() {
@@ -175,10 +141,8 @@ void TFrmMain::buildCentralArea() {
     m_navigation = new NavigationPane(m_data, m_splitter);
     auto* work = new QSplitter(Qt::Vertical, m_splitter);
     m_browser = new EquipmentBrowser(m_data, work);
-    m_detailArea = new QWidget(work);
+    m_detailArea = new DetailArea(m_data, m_commands, work);
     m_detailArea->setObjectName(QStringLiteral("detailArea"));
-    m_detailArea->setLayout(new QVBoxLayout);
-    m_detailArea->layout()->setContentsMargins(0, 0, 0, 0);
     work->addWidget(m_browser);
     work->addWidget(m_detailArea);
     work->setStretchFactor(0, 3);
@@ -196,24 +160,26 @@ void TFrmMain::buildCentralArea() {
     connect(m_searchBar, &EquipmentSearchBar::advancedClicked, this, &TFrmMain::setAdvancedQuery);
     connect(m_navigation, &NavigationPane::refreshRequested, this, &TFrmMain::refreshList);
     connect(m_browser, &EquipmentBrowser::rowDoubleClicked, this,
-            [this] { m_commands.trigger(QStringLiteral("edit")); });
+            [this] { m_commands.trigger(CommandId::Edit); });
 }
 
-QAction* TFrmMain::commandAction(const QString& id, QObject* owner, const QString& text) {
+QAction* TFrmMain::commandAction(CommandId id, QObject* owner) {
     const CommandRegistry::Command* command = m_commands.find(id);
-    auto* action = new QAction(text.isEmpty() ? command->caption : text, owner);
+    auto* action = new QAction(command->caption, owner);
+    action->setData(static_cast<int>(id));
     action->setVisible(command->visible);
     connect(action, &QAction::triggered, this, [this, id] { m_commands.trigger(id); });
     connect(&m_commands, &CommandRegistry::visibilityChanged, action,
-            [action, id](const QString& changed, bool shown) {
+            [action, id](CommandId changed, bool shown) {
                 if (changed == id)
                     action->setVisible(shown);
             });
     return action;
 }
 
-void TFrmMain::addCommandAction(QMenu* menu, const QString& id, const QString& text) {
-    menu->addAction(commandAction(id, menu, text));
+void TFrmMain::addCommandActions(QMenu* menu, std::initializer_list<CommandId> ids) {
+    for (CommandId id : ids)
+        menu->addAction(commandAction(id, menu));
 }
 
 QAction* TFrmMain::addToggle(QMenu* menu, const QString& text, void (TFrmMain::*slot)(bool)) {
@@ -229,46 +195,37 @@ void TFrmMain::buildMenus() {
     for (const QString& g : topMenus())
         m_menus.insert(g, menuBar()->addMenu(g));
     QMenu* file = m_menus[QStringLiteral("文件")];
-    addCommandAction(file, QStringLiteral("password"));
+    addCommandActions(file, {CommandId::ChangePassword});
     file->addSeparator();
-    addCommandAction(file, QStringLiteral("codeLists"));
-    addCommandAction(file, QStringLiteral("types"));
-    addCommandAction(file, QStringLiteral("departments"));
+    addCommandActions(file, {CommandId::CodeLists, CommandId::EquipmentTypes, CommandId::Departments});
     file->addSeparator();
-    addCommandAction(file, QStringLiteral("relogin"));
-    addCommandAction(file, QStringLiteral("exit"));
+    addCommandActions(file, {CommandId::ChangeOperator, CommandId::Exit});
 
     QMenu* edit = m_menus[QStringLiteral("编辑")];
-    for (const char16_t* id : {u"add", u"copy", u"edit", u"delete"})
-        addCommandAction(edit, QString::fromUtf16(id));
+    addCommandActions(edit, {CommandId::Add, CommandId::Copy, CommandId::Edit, CommandId::Delete});
     edit->addSeparator();
-    for (const char16_t* id : {u"sort", u"fields", u"saveGrid"})
-        addCommandAction(edit, QString::fromUtf16(id));
+    addCommandActions(edit, {CommandId::Sort, CommandId::ChooseFields, CommandId::SaveGrid});
 
-    addCommandAction(m_menus[QStringLiteral("输出")], QStringLiteral("export"));
+    addCommandActions(m_menus[QStringLiteral("输出")], {CommandId::Export});
 
     QMenu* dataMenu = m_menus[QStringLiteral("数据")];
-    addCommandAction(dataMenu, QStringLiteral("clearEmpty"));
+    addCommandActions(dataMenu, {CommandId::ClearEmptyRows});
     dataMenu->addSeparator();
-    addCommandAction(dataMenu, QStringLiteral("compact"));
+    addCommandActions(dataMenu, {CommandId::CompactDatabase, CommandId::NetworkDatabase});
 
     QMenu* view = m_menus[QStringLiteral("视图")];
     addToggle(view, QStringLiteral("工具栏"), &TFrmMain::setToolBarShown);
     addToggle(view, QStringLiteral("导航树"), &TFrmMain::setNavigationShown);
     addToggle(view, QStringLiteral("状态栏"), &TFrmMain::setStatusBarShown);
 
-    QMenu* tools = m_menus[QStringLiteral("工具")];
-    addCommandAction(tools, QStringLiteral("calculator"));
-    addCommandAction(tools, QStringLiteral("notepad"));
+    addCommandActions(m_menus[QStringLiteral("工具")], {CommandId::Calculator, CommandId::Notepad});
 
     QMenu* help = m_menus[QStringLiteral("帮助")];
-    addCommandAction(help, QStringLiteral("helpFile"));
-    addCommandAction(help, QStringLiteral("faq"));
+    addCommandActions(help, {CommandId::HelpFile, CommandId::Faq});
     help->addSeparator();
-    addCommandAction(help, QStringLiteral("readme"));
-    addCommandAction(help, QStringLiteral("whatsNew"));
+    addCommandActions(help, {CommandId::Readme, CommandId::WhatsNew});
     help->addSeparator();
-    addCommandAction(help, QStringLiteral("about"));
+    addCommandActions(help, {CommandId::About});
 }
 
 void TFrmMain::buildToolBar() {
@@ -280,11 +237,11 @@ void TFrmMain::buildToolBar() {
         m_toolBar->addAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("重新登录"));
     connect(relogin, &QAction::triggered, this, [this] { changeOperator(true); });
     m_toolBar->addSeparator();
-    const QList<QPair<QString, QStyle::StandardPixmap>> buttons{
-        {QStringLiteral("add"), QStyle::SP_FileIcon},
-        {QStringLiteral("copy"), QStyle::SP_FileDialogNewFolder},
-        {QStringLiteral("edit"), QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("delete"), QStyle::SP_TrashIcon}};
+    const QList<QPair<CommandId, QStyle::StandardPixmap>> buttons{
+        {CommandId::Add, QStyle::SP_FileIcon},
+        {CommandId::Copy, QStyle::SP_FileDialogNewFolder},
+        {CommandId::Edit, QStyle::SP_FileDialogDetailedView},
+        {CommandId::Delete, QStyle::SP_TrashIcon}};
     for (const auto& [id, icon] : buttons) {
         QAction* action = commandAction(id, m_toolBar);
         action->setIcon(style()->standardIcon(icon));
@@ -298,11 +255,10 @@ void TFrmMain::buildToolBar() {
 
 void TFrmMain::buildGridMenu() {
     m_gridMenu = new QMenu(this);
-    for (const char16_t* id : {u"add", u"edit", u"delete"})
-        addCommandAction(m_gridMenu, QString::fromUtf16(id));
+    addCommandActions(m_gridMenu, {CommandId::Add, CommandId::Edit, CommandId::Delete});
     m_gridMenu->addSeparator();
-    for (const char16_t* id : {u"sort", u"export", u"fields", u"saveGrid", u"changeType", u"changeDept"})
-        addCommandAction(m_gridMenu, QString::fromUtf16(id));
+    addCommandActions(m_gridMenu, {CommandId::Sort, CommandId::Export, CommandId::ChooseFields,
+                                   CommandId::SaveGrid, CommandId::ChangeType, CommandId::ChangeDepartment});
     QTableView* view = m_browser->grid()->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
@@ -310,12 +266,10 @@ void TFrmMain::buildGridMenu() {
 }
 
 void TFrmMain::buildDetailArea() {
-    auto* details = new DetailArea(m_data, m_commands, m_detailArea);
-    m_detailArea->layout()->addWidget(details);
-    details->setEventGridMenu(m_gridMenu);
-    connect(m_browser, &EquipmentBrowser::currentItemChanged, details,
-            [this, details](qint64 mainId) { details->setCurrentItem(mainId, m_browser->currentRecord()); });
-    connect(details, &DetailArea::equipmentFocusRequested, this,
+    m_detailArea->setEventGridMenu(m_gridMenu);
+    connect(m_browser, &EquipmentBrowser::currentItemChanged, m_detailArea,
+            [this](qint64 mainId) { m_detailArea->setCurrentItem(mainId, m_browser->currentRecord()); });
+    connect(m_detailArea, &DetailArea::equipmentFocusRequested, this,
             [this] { m_browser->grid()->view()->setFocus(); });
 }
 
@@ -415,24 +369,6 @@ void TFrmMain::setStatusBarShown(bool shown) {
     m_toggles[QStringLiteral("状态栏")]->setChecked(shown);
 }
 
-void TFrmMain::deleteCurrentItem() {
-    const QVariantMap item = m_browser->currentRecord();
-    const qint64 id = item.value(QStringLiteral("F_ID")).toLongLong();
-    if (id <= 0)
-        return;
-    const QString question =
-        QStringLiteral("删除当前设备资料，将删除当前设备所有的相关记录，\n真的要删除当前设备“") +
-        item.value(QStringLiteral("F_name")).toString() + QStringLiteral("”的相关资料吗？");
-    if (m_data.messages().ask(question) &&
-        EquipmentStore(m_data.services()).deleteItem(id, m_data.folder().imagesFolder()))
-        m_browser->model()->refreshRows();
-}
-
-void TFrmMain::clearImportedEmptyRows() {
-    if (EquipmentStore(m_data.services()).clearEmptyRows())
-        m_browser->model()->refreshRows();
-}
-
 void TFrmMain::compactDatabase() {
     if (m_data.backup().compact())
         m_data.messages().inform(QStringLiteral("压缩数据库成功！"));
@@ -454,60 +390,6 @@ void TFrmMain::chooseNetworkDatabase() {
         return;
     }
     m_data.rememberDatabaseFolder(folder);
-}
-
-QString TFrmMain::treeChooser(int mode, const QString& current) {
-    return TreeCodeWindow::choose(m_data, mode, current, this);
-}
-
-void TFrmMain::changeSelectedPaths(bool type) {
-    if (!m_data.messages().ask(type ? QStringLiteral("真的要改变当前所选设备的设备类型吗？")
-                                    : QStringLiteral("真的要改变当前所选设备的使用部门吗？")))
-        return;
-    const QString title = type ? QStringLiteral("设备类型") : QStringLiteral("使用部门");
-    QString path;
-    if (askPath) {
-        path = askPath(title);
-    } else {
-        EnterCaptionDialog dialog(m_data, this);
-        dialog.setPickVisible(true);
-        path = dialog.enterCaption(title);
-    }
-    if (path.trimmed().isEmpty())
-        return;
-    const QList<qint64> selected = m_browser->selectedIds();
-    const EquipmentStore::PathColumn column =
-        type ? EquipmentStore::PathColumn::Type : EquipmentStore::PathColumn::Department;
-    if (EquipmentStore(m_data.services()).changePath(column, selected, path) == EquipmentStore::Outcome::Done)
-        m_browser->reloadKeeping(m_browser->currentId(), selected);
-}
-
-void TFrmMain::openEditForm(EditMode mode) {
-    TfrmSETedit form(
-        m_data, m_browser, [this](int m, const QString& current) { return treeChooser(m, current); }, this);
-    form.showForm(mode);
-}
-
-void TFrmMain::sortList() {
-    if (const std::optional<QString> text = TfrmRowArrangeGl::OpenSortDialog(*m_browser->grid()))
-        m_browser->applySortText(*text);
-}
-
-void TFrmMain::chooseFields() {
-    TFrmDispFieldXZ::ChooseGridFields(*m_browser->grid());
-}
-
-void TFrmMain::saveGridLayout() {
-    if (m_data.messages().ask(QStringLiteral("真的要保存当前网格设置吗？")))
-        m_browser->saveLayout();
-}
-
-void TFrmMain::exportList() {
-    GridExporter exporter(m_data.messages(), this);
-    if (configureExport)
-        configureExport(exporter);
-    exporter.exportList(m_data.db().filePath(), m_browser->orderedStatement(), m_browser->countStatement(),
-                        m_browser->grid()->columns(), QStringLiteral("设备管理资料"), true);
 }
 
 void TFrmMain::changeOperator(bool refreshAfter) {
@@ -583,24 +465,26 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-bool TFrmMain::handleCommandKey(int key, Qt::KeyboardModifiers modifiers) {
+bool TFrmMain::handleCommandKey(QObject* target, int key, Qt::KeyboardModifiers modifiers) {
     const Qt::KeyboardModifiers mods =
         modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    if (mods == Qt::ControlModifier) {
-        if (key == Qt::Key_A)
-            return m_commands.trigger(QStringLiteral("add")) || true;
-        if (key == Qt::Key_E)
-            return m_commands.trigger(QStringLiteral("edit")) || true;
-        if (key == Qt::Key_S)
-            return m_commands.trigger(QStringLiteral("delete")) || true;
-    }
     if (mods == Qt::NoModifier && key == Qt::Key_Escape) {
         close();
         return true;
     }
-    if (mods == Qt::NoModifier && key == Qt::Key_Delete)
-        return m_commands.trigger(QStringLiteral("delete")) || true;
-    return false;
+    std::optional<CommandId> command;
+    if (mods == Qt::ControlModifier && key == Qt::Key_A)
+        command = CommandId::Add;
+    else if (mods == Qt::ControlModifier && key == Qt::Key_E)
+        command = CommandId::Edit;
+    else if (mods == Qt::ControlModifier && key == Qt::Key_S)
+        command = CommandId::Delete;
+    else if (mods == Qt::NoModifier && key == Qt::Key_Delete && !isTextInput(target))
+        command = CommandId::Delete;
+    if (!command || !m_commands.isVisible(*command))
+        return false;
+    m_commands.trigger(*command);
+    return true;
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -609,7 +493,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (handleCommandKey(key->key(), key->modifiers()))
+            if (handleCommandKey(watched, key->key(), key->modifiers()))
                 return true;
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/CommandRegistry.h"
-#include "common/EditMode.h"
 #include "db/SqlStatement.h"
 
 #include <QHash>
@@ -9,8 +8,9 @@
 
 class DatabaseQuickCheck;
 class DataModule;
+class DetailArea;
 class EquipmentBrowser;
-class GridExporter;
+class EquipmentCommands;
 class EquipmentSearchBar;
 class NavigationPane;
 class QAction;
@@ -21,8 +21,11 @@ class QTimer;
 class QToolBar;
 
 // The main window: menu bar, toolbar, search bar, navigation pane, the equipment list with its count
-// line, the detail area and the five-panel status bar. Every menu item, button and key runs a command
-// of the registry, and only while it is visible.
+// line, the detail area and the five-panel status bar. Each part registers its own commands (the
+// navigation pane the code windows, EquipmentCommands the list's, the detail area the tabs'); the
+// window adds its own (password, change of operator, exit, database, tools, help) and lays the commands
+// out in menus, toolbar, pop-up menu and keys. Every menu item, button and key runs a command of the
+// registry, and only while it is visible; a key whose command is hidden goes on to the control.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -39,8 +42,9 @@ public:
     NavigationPane* navigationPane() const { return m_navigation; }
     EquipmentSearchBar* searchBar() const { return m_searchBar; }
     EquipmentBrowser* browser() const { return m_browser; }
+    EquipmentCommands& equipmentCommands() const { return *m_equipmentCommands; }
     // The area below the list that shows the current item's details.
-    QWidget* detailArea() const { return m_detailArea; }
+    DetailArea* detailArea() const { return m_detailArea; }
 
     // Shows the operator's name in the status bar.
     void showOperator(const QString& name);
@@ -61,17 +65,9 @@ public:
     void setNavigationShown(bool shown);
     void setStatusBarShown(bool shown);
 
-    // The commands that act directly.
-    void deleteCurrentItem();
-    void clearImportedEmptyRows();
+    // The window's own commands.
     void compactDatabase();
     void chooseNetworkDatabase();
-    void changeSelectedPaths(bool type);
-    void openEditForm(EditMode mode);
-    void sortList();
-    void chooseFields();
-    void saveGridLayout();
-    void exportList();
     void changeOperator(bool refreshAfter);
     void startProgram(const QString& program, const QString& missingText);
 
@@ -89,9 +85,6 @@ public:
     // The advanced query dialog and the database-folder chooser, replaceable for tests.
     std::function<SqlStatement()> askAdvancedQuery;
     std::function<QString()> askDatabaseFile;
-    std::function<QString(const QString& title)> askPath;
-    // Adjusts the exporter of "导出" (folder, opener) before it runs; tests use it.
-    std::function<void(GridExporter&)> configureExport;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -106,12 +99,11 @@ private:
     void buildCentralArea();
     void buildGridMenu();
     void buildDetailArea();
-    QAction* commandAction(const QString& id, QObject* owner, const QString& caption = {});
-    void addCommandAction(QMenu* menu, const QString& id, const QString& caption = {});
+    QAction* commandAction(CommandId id, QObject* owner);
+    void addCommandActions(QMenu* menu, std::initializer_list<CommandId> ids);
     QAction* addToggle(QMenu* menu, const QString& caption, void (TFrmMain::*slot)(bool));
-    // Runs the command bound to the key; true when the key belongs to a command.
-    bool handleCommandKey(int key, Qt::KeyboardModifiers modifiers);
-    QString treeChooser(int mode, const QString& current);
+    // Runs the visible command bound to the key; false when the key goes on to the control.
+    bool handleCommandKey(QObject* target, int key, Qt::KeyboardModifiers modifiers);
     void reportDatabaseFault(const QString& fault);
 
     DataModule& m_data;
@@ -124,7 +116,8 @@ private:
     QSplitter* m_splitter = nullptr;
     NavigationPane* m_navigation = nullptr;
     EquipmentBrowser* m_browser = nullptr;
-    QWidget* m_detailArea = nullptr;
+    EquipmentCommands* m_equipmentCommands = nullptr;
+    DetailArea* m_detailArea = nullptr;
     QList<QLabel*> m_panels;
     QTimer* m_clock = nullptr;
     DatabaseQuickCheck* m_databaseCheck = nullptr;

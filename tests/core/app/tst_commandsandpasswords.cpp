@@ -9,7 +9,8 @@ class TestCommandsAndPasswords : public QObject {
 
 private Q_SLOTS:
     void commandsRunOnlyWhileVisible();
-    void groupIsVisibleWhileAnyNumberedCommandIs();
+    void commandsGoWithTheirOwner();
+    void groupIsVisibleWhileAnyGovernedCommandIs();
     void passwords_data();
     void passwords();
     void hashesAreSaltedAndOneWay();
@@ -18,28 +19,50 @@ private Q_SLOTS:
 void TestCommandsAndPasswords::commandsRunOnlyWhileVisible() {
     CommandRegistry registry;
     int runs = 0;
-    registry.add(QStringLiteral("delete"), 203, QStringLiteral("删除"), QStringLiteral("编辑"),
-                 [&] { ++runs; });
+    registry.add(CommandId::Delete, RightCode::Delete, QStringLiteral("删除"), QStringLiteral("编辑"),
+                 nullptr, [&] { ++runs; });
     QSignalSpy spy(&registry, &CommandRegistry::visibilityChanged);
-    QVERIFY(registry.trigger(QStringLiteral("delete")));
-    registry.setVisible(QStringLiteral("delete"), false);
+    QVERIFY(registry.trigger(CommandId::Delete));
+    registry.setVisible(CommandId::Delete, false);
     QCOMPARE(spy.size(), 1);
-    QVERIFY(!registry.trigger(QStringLiteral("delete")));
-    QVERIFY(!registry.trigger(QStringLiteral("unknown")));
+    QVERIFY(!registry.trigger(CommandId::Delete));
+    QVERIFY(!registry.trigger(CommandId::Add));
     QCOMPARE(runs, 1);
-    QCOMPARE(registry.findByCode(203)->caption, QStringLiteral("删除"));
+    QCOMPARE(registry.find(CommandId::Delete)->caption, QStringLiteral("删除"));
 }
 
-void TestCommandsAndPasswords::groupIsVisibleWhileAnyNumberedCommandIs() {
+void TestCommandsAndPasswords::commandsGoWithTheirOwner() {
     CommandRegistry registry;
-    registry.add(QStringLiteral("exit"), 0, QStringLiteral("退出系统"), QStringLiteral("文件"), [] {});
-    registry.add(QStringLiteral("company"), 101, QStringLiteral("公司信息"), QStringLiteral("文件"), [] {});
-    registry.add(QStringLiteral("password"), 102, QStringLiteral("更改密码"), QStringLiteral("文件"), [] {});
-    QVERIFY(registry.isGroupVisible(QStringLiteral("文件")));
-    registry.setVisible(QStringLiteral("company"), false);
-    QVERIFY(registry.isGroupVisible(QStringLiteral("文件")));
-    registry.setVisible(QStringLiteral("password"), false);
-    QVERIFY(!registry.isGroupVisible(QStringLiteral("文件")));
+    auto owner = std::make_unique<QObject>();
+    int runs = 0;
+    registry.add(CommandId::Add, RightCode::Add, QStringLiteral("新增"), QStringLiteral("编辑"), owner.get(),
+                 [&] { ++runs; });
+    QVERIFY(registry.trigger(CommandId::Add));
+    // A command taken over by another owner stays when the first owner goes.
+    QObject second;
+    registry.add(CommandId::Delete, RightCode::Delete, QStringLiteral("删除"), QStringLiteral("编辑"),
+                 owner.get(), [] {});
+    registry.add(CommandId::Delete, RightCode::Delete, QStringLiteral("删除"), QStringLiteral("编辑"),
+                 &second, [&] { ++runs; });
+    owner.reset();
+    QVERIFY(!registry.contains(CommandId::Add));
+    QVERIFY(!registry.trigger(CommandId::Add));
+    QVERIFY(registry.trigger(CommandId::Delete));
+    QCOMPARE(runs, 2);
+}
+
+void TestCommandsAndPasswords::groupIsVisibleWhileAnyGovernedCommandIs() {
+    CommandRegistry registry;
+    const QString file = QStringLiteral("文件");
+    registry.add(CommandId::Exit, RightCode::None, QStringLiteral("退出系统"), file, nullptr, [] {});
+    registry.add(CommandId::CodeLists, RightCode::Options, QStringLiteral("选项..."), file, nullptr, [] {});
+    registry.add(CommandId::ChangePassword, RightCode::ChangePassword, QStringLiteral("更改密码"), file,
+                 nullptr, [] {});
+    QVERIFY(registry.isGroupVisible(file));
+    registry.setVisible(CommandId::CodeLists, false);
+    QVERIFY(registry.isGroupVisible(file));
+    registry.setVisible(CommandId::ChangePassword, false);
+    QVERIFY(!registry.isGroupVisible(file));
 }
 
 void TestCommandsAndPasswords::passwords_data() {

@@ -327,10 +327,10 @@ void TestEquipmentListModel::sumsOnlyOfTheColumnsAsked() {
     const int value = column(QStringLiteral("F_OriginValue"));
     QCOMPARE(m_model->headerData(amount, Qt::Horizontal, GridRoles::ColumnSumRole).toDouble(),
              db.scalar(QStringLiteral("SELECT total(F_amount) FROM SETs WHERE F_useFlag = 0")).toDouble());
-    // A sum the grid asks for that is not computed yet comes a moment later.
-    QCOMPARE(m_model->headerData(value, Qt::Horizontal, GridRoles::ColumnSumRole).toDouble(), 0.0);
-    QSignalSpy header(m_model.get(), &QAbstractItemModel::headerDataChanged);
-    QTRY_VERIFY(header.count() > 0 && !m_model->isLoading());
+    // A sum not asked for is not known; asked for, it comes with the next read.
+    QVERIFY(!m_model->headerData(value, Qt::Horizontal, GridRoles::ColumnSumRole).isValid());
+    m_model->setSumColumns({QStringLiteral("F_amount"), QStringLiteral("F_OriginValue")});
+    QVERIFY(m_model->waitUntilLoaded());
     QCOMPARE(
         m_model->headerData(value, Qt::Horizontal, GridRoles::ColumnSumRole).toDouble(),
         db.scalar(QStringLiteral("SELECT total(F_OriginValue) FROM SETs WHERE F_useFlag = 0")).toDouble());

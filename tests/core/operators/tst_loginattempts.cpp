@@ -54,7 +54,7 @@ void TestLoginAttempts::fourthWrongPasswordEndsTheLogin() {
     // the log names the operator who was tried.
     LoginAttempts earlier(f.data, Mode::StartUp, f.commands);
     QCOMPARE(earlier.confirm(QStringLiteral("admin"), QString()), Outcome::LoggedIn);
-    const QStringList visibleBefore = f.visibleCommands();
+    const QList<CommandId> visibleBefore = f.visibleCommands();
     f.messages.clear();
 
     LoginAttempts attempts(f.data, mode, f.commands);
@@ -137,14 +137,15 @@ void TestLoginAttempts::superUserInAnyCaseAndNeverDisabled() {
     OperatorFixture f;
     QVERIFY(f.isValid());
     f.data.db().execute(QStringLiteral("update OperList set F_Flag = 1 where F_Name = 'admin'"));
-    for (const QString& command : {QStringLiteral("101"), QStringLiteral("201"), QStringLiteral("901")})
+    for (CommandId command : {CommandId::ChangePassword, CommandId::Add, CommandId::DetailAdd})
         f.commands.setVisible(command, false);
     LoginAttempts attempts(f.data, Mode::StartUp, f.commands);
     QCOMPARE(attempts.confirm(QStringLiteral("  ADMIN "), QString()), Outcome::LoggedIn);
     QCOMPARE(f.data.session().operatorName, QStringLiteral("ADMIN"));
     QVERIFY(f.messages.shown().isEmpty());
     QCOMPARE(f.visibleCommands().size(), f.commands.commands().size());
-    QCOMPARE(f.visibleGroups().size(), 5);
+    QCOMPARE(f.visibleGroups(), (QStringList{QStringLiteral("文件"), QStringLiteral("编辑"),
+                                             QStringLiteral("输出"), QStringLiteral("数据")}));
 }
 
 void TestLoginAttempts::loginFixesTheLoginValues() {

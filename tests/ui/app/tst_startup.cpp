@@ -204,7 +204,7 @@ void TestStartUp::exitQuestionDecidesWhetherTheWindowCloses() {
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     f.messages.answer(answer);
     if (how == QStringLiteral("exit command"))
-        QVERIFY(window->commands().trigger(QStringLiteral("exit")));
+        QVERIFY(window->commands().trigger(CommandId::Exit));
     else if (how == QStringLiteral("escape"))
         QTest::keyClick(window.get(), Qt::Key_Escape);
     else

@@ -24,7 +24,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -70,10 +69,11 @@ private Q_SLOTS:
 
 namespace {
 
-const QStringList& actionIds() {
-    static const QStringList ids{DetailArea::addId(),      DetailArea::modifyId(), DetailArea::removeId(),
-                                 DetailArea::renameId(),   DetailArea::sortId(),   DetailArea::fieldsId(),
-                                 DetailArea::saveGridId(), DetailArea::exportId(), DetailArea::approveId()};
+const QList<CommandId>& actionIds() {
+    static const QList<CommandId> ids{
+        CommandId::DetailAdd,      CommandId::DetailModify, CommandId::DetailDelete,
+        CommandId::DetailRename,   CommandId::DetailSort,   CommandId::DetailChooseFields,
+        CommandId::DetailSaveGrid, CommandId::DetailExport, CommandId::DetailApprove};
     return ids;
 }
 
@@ -129,9 +129,9 @@ struct Fixture {
     RecordSet& list(int tab) {
         return tab == DetailTab::Pictures ? area->pictures() : area->gridPage(tab)->records();
     }
-    QStringList visibleActions() const {
-        QStringList ids;
-        for (const QString& id : actionIds()) {
+    QList<CommandId> visibleActions() const {
+        QList<CommandId> ids;
+        for (CommandId id : actionIds()) {
             if (area->action(id)->isVisible())
                 ids << id;
         }
@@ -247,33 +247,38 @@ void TestDetailArea::commandsShowByTabAndRights_data() {
     QTest::addColumn<QList<int>>("rights");
     QTest::addColumn<int>("tab");
     QTest::addColumn<bool>("withChange");
-    QTest::addColumn<QStringList>("visible");
+    QTest::addColumn<QList<CommandId>>("visible");
     QTest::addColumn<bool>("toolBar");
     const QString admin = QStringLiteral("admin");
     const QString clerk = QStringLiteral("clerk");
-    const QString add = DetailArea::addId(), modify = DetailArea::modifyId(), remove = DetailArea::removeId(),
-                  rename = DetailArea::renameId(), sort = DetailArea::sortId(),
-                  fields = DetailArea::fieldsId(), save = DetailArea::saveGridId(),
-                  exportId = DetailArea::exportId(), approve = DetailArea::approveId();
-    const QStringList gridCommands{add, modify, remove, sort, fields, save, exportId};
-    const QStringList eventCommands{remove, sort, fields, save, exportId};
+    const CommandId add = CommandId::DetailAdd, modify = CommandId::DetailModify,
+                    remove = CommandId::DetailDelete, rename = CommandId::DetailRename,
+                    sort = CommandId::DetailSort, fields = CommandId::DetailChooseFields,
+                    save = CommandId::DetailSaveGrid, exportId = CommandId::DetailExport,
+                    approve = CommandId::DetailApprove;
+    const QList<CommandId> gridCommands{add, modify, remove, sort, fields, save, exportId};
+    const QList<CommandId> eventCommands{remove, sort, fields, save, exportId};
 
     QTest::newRow("admin accessories") << admin << QList<int>{} << 0 << false << gridCommands << true;
     QTest::newRow("admin pictures") << admin << QList<int>{} << 1 << false
-                                    << QStringList{add, modify, remove, rename} << true;
+                                    << QList<CommandId>{add, modify, remove, rename} << true;
     QTest::newRow("admin documents") << admin << QList<int>{} << 2 << false << gridCommands << true;
     QTest::newRow("admin remarks") << admin << QList<int>{} << 3 << false << gridCommands << false;
     QTest::newRow("admin changes") << admin << QList<int>{} << 4 << true
-                                   << eventCommands + QStringList{approve} << true;
+                                   << eventCommands + QList<CommandId>{approve} << true;
     QTest::newRow("admin no changes") << admin << QList<int>{} << 4 << false << eventCommands << true;
     QTest::newRow("admin repairs") << admin << QList<int>{} << 6 << true << eventCommands << true;
-    QTest::newRow("clerk 201") << clerk << QList<int>{201} << 0 << false << QStringList{add} << true;
+    QTest::newRow("clerk 201") << clerk << QList<int>{201} << 0 << false << QList<CommandId>{add} << true;
     QTest::newRow("clerk 202 203 204 301") << clerk << QList<int>{202, 203, 204, 301} << 2 << false
-                                           << QStringList{modify, remove, sort, exportId} << true;
+                                           << QList<CommandId>{modify, remove, sort, exportId} << true;
     QTest::newRow("clerk 205 206 on pictures")
-        << clerk << QList<int>{205, 206, 301} << 1 << false << QStringList{rename} << true;
+        << clerk << QList<int>{205, 206, 301} << 1 << false << QList<CommandId>{} << true;
+    QTest::newRow("clerk 202 on pictures")
+        << clerk << QList<int>{202} << 1 << false << QList<CommandId>{modify, rename} << true;
     QTest::newRow("clerk without rights, changes")
-        << clerk << QList<int>{} << 4 << true << QStringList{approve} << true;
+        << clerk << QList<int>{} << 4 << true << QList<CommandId>{} << true;
+    QTest::newRow("clerk 208, changes")
+        << clerk << QList<int>{208} << 4 << true << QList<CommandId>{approve} << true;
 }
 
 void TestDetailArea::commandsShowByTabAndRights() {
@@ -281,7 +286,7 @@ void TestDetailArea::commandsShowByTabAndRights() {
     QFETCH(QList<int>, rights);
     QFETCH(int, tab);
     QFETCH(bool, withChange);
-    QFETCH(QStringList, visible);
+    QFETCH(QList<CommandId>, visible);
     QFETCH(bool, toolBar);
     Fixture f(operatorName, rights);
     const qint64 item = f.addItem(QStringLiteral("A"));
@@ -292,7 +297,7 @@ void TestDetailArea::commandsShowByTabAndRights() {
     QCOMPARE(f.visibleActions(), visible);
     QCOMPARE(!f.area->toolBar()->isHidden(), toolBar);
     // A command hidden by the rights cannot be run by a key or a double click either.
-    for (const QString& id : actionIds()) {
+    for (CommandId id : actionIds()) {
         if (!f.commands.isVisible(id))
             QVERIFY(!f.commands.trigger(id));
     }
@@ -303,60 +308,61 @@ void TestDetailArea::rightsAreReadAgainWhenATabIsChosen() {
     Fixture f(QStringLiteral("clerk"), {201, 202});
     const qint64 item = f.addItem(QStringLiteral("A"));
     f.show(item);
-    QVERIFY(!f.area->action(DetailArea::exportId())->isVisible());
+    QVERIFY(!f.area->action(CommandId::DetailExport)->isVisible());
     f.grant(301);
     f.area->chooseTab(DetailTab::Documents);
-    QVERIFY(f.area->action(DetailArea::exportId())->isVisible());
-    QVERIFY(f.commands.isVisible(DetailArea::exportId()));
+    QVERIFY(f.area->action(CommandId::DetailExport)->isVisible());
+    QVERIFY(f.commands.isVisible(CommandId::DetailExport));
 
     // The event tabs offer neither adding nor modifying yet: a double click there does nothing.
     f.area->chooseTab(DetailTab::Changes);
-    QVERIFY(!f.area->action(DetailArea::modifyId())->isVisible());
-    f.commands.trigger(DetailArea::modifyId());
-    f.commands.trigger(DetailArea::addId());
+    QVERIFY(!f.area->action(CommandId::DetailModify)->isVisible());
+    f.commands.trigger(CommandId::DetailModify);
+    f.commands.trigger(CommandId::DetailAdd);
     QVERIFY(f.messages.shown().isEmpty());
 }
 
 void TestDetailArea::refusalsOnEmptyListsAndWithoutItem_data() {
     QTest::addColumn<int>("tab");
-    QTest::addColumn<QString>("command");
+    QTest::addColumn<CommandId>("command");
     QTest::addColumn<bool>("withItem");
     QTest::addColumn<bool>("withPicture");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kind");
     const int info = Messages::Information, error = Messages::Error;
-    QTest::newRow("add accessory without item") << 0 << DetailArea::addId() << false << false
+    QTest::newRow("add accessory without item") << 0 << CommandId::DetailAdd << false << false
                                                 << QStringLiteral("请先选择要增加配件信息的设备！") << info;
-    QTest::newRow("add picture without item") << 1 << DetailArea::addId() << false << false
+    QTest::newRow("add picture without item") << 1 << CommandId::DetailAdd << false << false
                                               << QStringLiteral("请先选择要增加配件信息的设备！") << info;
-    QTest::newRow("add document without item") << 2 << DetailArea::addId() << false << false
+    QTest::newRow("add document without item") << 2 << CommandId::DetailAdd << false << false
                                                << QStringLiteral("请先选择要增加文档信息的设备！") << info;
-    QTest::newRow("modify no accessory") << 0 << DetailArea::modifyId() << true << false
+    QTest::newRow("modify no accessory") << 0 << CommandId::DetailModify << true << false
                                          << QStringLiteral("此表为空，没有配件信息记录需要修改！") << error;
-    QTest::newRow("modify no document") << 2 << DetailArea::modifyId() << true << false
+    QTest::newRow("modify no document") << 2 << CommandId::DetailModify << true << false
                                         << QStringLiteral("此表为空，没有文档信息记录需要修改！") << error;
-    QTest::newRow("modify no picture") << 1 << DetailArea::modifyId() << true << false
+    QTest::newRow("modify no picture") << 1 << CommandId::DetailModify << true << false
                                        << QStringLiteral("此表为空，没有配件图片需要修改！") << error;
-    QTest::newRow("delete no picture") << 1 << DetailArea::removeId() << true << false
+    QTest::newRow("delete no picture") << 1 << CommandId::DetailDelete << true << false
                                        << QStringLiteral("此表为空，没有图片信息记录需要删除！") << error;
-    QTest::newRow("rename no picture") << 1 << DetailArea::renameId() << true << false
+    QTest::newRow("rename no picture") << 1 << CommandId::DetailRename << true << false
                                        << QStringLiteral("此表为空，没有配件图片名称需要修改！") << error;
     QTest::newRow("modify unselected picture")
-        << 1 << DetailArea::modifyId() << true << true
+        << 1 << CommandId::DetailModify << true << true
         << QStringLiteral("没有图片选择，请选择需要修改的配件图片！") << info;
     QTest::newRow("delete unselected picture")
-        << 1 << DetailArea::removeId() << true << true
+        << 1 << CommandId::DetailDelete << true << true
         << QStringLiteral("没有图片选择，请选择需要删除的配件图片！") << info;
     QTest::newRow("rename unselected picture")
-        << 1 << DetailArea::renameId() << true << true
+        << 1 << CommandId::DetailRename << true << true
         << QStringLiteral("没有图片选择，请选择需要更名的配件图片！") << info;
-    QTest::newRow("delete no accessory") << 0 << DetailArea::removeId() << true << false << QString() << info;
-    QTest::newRow("delete no change") << 4 << DetailArea::removeId() << true << false << QString() << info;
+    QTest::newRow("delete no accessory")
+        << 0 << CommandId::DetailDelete << true << false << QString() << info;
+    QTest::newRow("delete no change") << 4 << CommandId::DetailDelete << true << false << QString() << info;
 }
 
 void TestDetailArea::refusalsOnEmptyListsAndWithoutItem() {
     QFETCH(int, tab);
-    QFETCH(QString, command);
+    QFETCH(CommandId, command);
     QFETCH(bool, withItem);
     QFETCH(bool, withPicture);
     QFETCH(QString, text);
@@ -458,7 +464,7 @@ void TestDetailArea::approvalTogglesAndGuardsTheChange() {
     f.insert(rowInsert(DetailTab::Changes), {item, QStringLiteral("位置")});
     f.show(item);
     f.area->chooseTab(DetailTab::Changes);
-    QAction* approve = f.area->action(DetailArea::approveId());
+    QAction* approve = f.area->action(CommandId::DetailApprove);
     QCOMPARE(approve->text(), QStringLiteral("批准"));
     const QString stored = QStringLiteral("select F_PZemp || '|' || F_PZdate from T_BGrec");
     DetailGridPage* page = f.area->gridPage(DetailTab::Changes);
@@ -469,7 +475,7 @@ void TestDetailArea::approvalTogglesAndGuardsTheChange() {
 
     for (int round = 0; round < 2; ++round) {
         f.messages.clear();
-        QVERIFY(f.commands.trigger(DetailArea::approveId()));
+        QVERIFY(f.commands.trigger(CommandId::DetailApprove));
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("批准记录成功！")});
         QCOMPARE(approve->text(), QStringLiteral("撤消"));
         QCOMPARE(approve->iconText(), QStringLiteral("撤消"));
@@ -502,7 +508,7 @@ void TestDetailArea::remarksTabShowsTheItemsRemarks() {
     f.area->modify();
     f.area->sort();
     QVERIFY(f.messages.shown().isEmpty());
-    QVERIFY(f.commands.trigger(DetailArea::removeId()));
+    QVERIFY(f.commands.trigger(CommandId::DetailDelete));
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("请点击一下相关的表格。")});
     QCOMPARE(f.messages.shown().first().kind, Messages::Information);
 
@@ -574,7 +580,7 @@ void TestDetailArea::pictureCommandsRebuildTheView() {
     const qint64 id = view->selectedId();
     QVERIFY(id > 0);
     nextName = QStringLiteral("侧面");
-    QVERIFY(f.commands.trigger(DetailArea::renameId()));
+    QVERIFY(f.commands.trigger(CommandId::DetailRename));
     QCOMPARE(view->item(0)->text(), QStringLiteral("侧面"));
     QCOMPARE(view->selectedId(), id);
 
@@ -722,7 +728,7 @@ void TestDetailArea::exportWritesTheSheetOfTheTab() {
             return true;
         });
     };
-    QVERIFY(f.commands.trigger(DetailArea::exportId()));
+    QVERIFY(f.commands.trigger(CommandId::DetailExport));
     const SheetReader reader(opened);
     QVERIFY(reader.isValid());
     QCOMPARE(reader.sheetName(), sheet);
@@ -777,12 +783,7 @@ void TestDetailArea::grabDetailArea() {
     data.session().operatorName = QStringLiteral("admin");
 
     TFrmMain window(data);
-    auto* area = new DetailArea(data, window.commands());
-    window.detailArea()->layout()->addWidget(area);
-    area->setEventGridMenu(window.gridMenu());
-    connect(window.browser(), &EquipmentBrowser::currentItemChanged, area, [&window, area](qint64 mainId) {
-        area->setCurrentItem(mainId, window.browser()->currentRecord());
-    });
+    DetailArea* area = window.detailArea();
     window.resize(1400, 900);
     window.show();
     window.runFirstShowing();

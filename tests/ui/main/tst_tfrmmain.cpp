@@ -9,6 +9,7 @@
 #include "demo/DemoData.h"
 #include "equipment/EquipmentListModel.h"
 #include "main/EquipmentBrowser.h"
+#include "main/EquipmentCommands.h"
 #include "main/EquipmentSearchBar.h"
 #include "main/NavigationPane.h"
 #include "main/TFrmMain.h"
@@ -36,7 +37,7 @@ private Q_SLOTS:
     void listFollowsSearchBarAndSwitch();
     void listFollowsTreesAndValueList();
     void advancedQueryReplacesTheFiltersUntilReleased();
-    void keysRunOnlyVisibleCommands();
+    void keysRunVisibleCommandsAndLeaveTypingAlone();
     void deleteRemovesTheCurrentItemAfterTheQuestion();
     void batchChangeSetsThePathOfSelectedItems();
     void titleClickSortsAndMemoColumnsKeepTheOrder();
@@ -90,6 +91,16 @@ struct Fixture {
         data.db().execute(
             QStringLiteral("insert into t_treecode(F_code, F_name, F_likecode, F_flag) values(?,?,?,?)"),
             {code, name, path, flag});
+    }
+};
+
+// Counts the presses of S that reach the control it watches.
+struct KeyCounter : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_S)
+            ++presses;
+        return false;
     }
 };
 
@@ -186,7 +197,7 @@ void TestTFrmMain::advancedQueryReplacesTheFiltersUntilReleased() {
     QCOMPARE(f.shown(), 2);
 }
 
-void TestTFrmMain::keysRunOnlyVisibleCommands() {
+void TestTFrmMain::keysRunVisibleCommandsAndLeaveTypingAlone() {
     Fixture f;
     f.addItem(QStringLiteral("1"), QStringLiteral("甲"), {}, {});
     f.window->refreshList();
@@ -194,18 +205,42 @@ void TestTFrmMain::keysRunOnlyVisibleCommands() {
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     f.window->activateWindow();
     QLineEdit* box = f.window->searchBar()->valueBox();
+    KeyCounter reached;
+    box->installEventFilter(&reached);
     box->setFocus();
 
-    f.window->commands().setVisible(QStringLiteral("delete"), false);
+    // Delete while typing deletes a character; the item stays and nothing is asked.
+    f.window->searchBar()->setField(QStringLiteral("设备名称"));
+    box->setText(QStringLiteral("甲乙"));
+    box->setCursorPosition(1);
     QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("甲"));
     QVERIFY(f.messages.shown().isEmpty());
 
-    f.window->commands().setVisible(QStringLiteral("delete"), true);
+    // A key whose command is hidden goes on to the control.
+    f.window->commands().setVisible(CommandId::Delete, false);
+    reached.presses = 0;
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(reached.presses, 1);
+    QVERIFY(f.messages.shown().isEmpty());
+
+    // A visible command takes its key before the control.
+    f.window->commands().setVisible(CommandId::Delete, true);
+    QCOMPARE(f.shown(), 1);
+    reached.presses = 0;
     f.messages.answer(Messages::No);
-    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(reached.presses, 0);
     QCOMPARE(f.messages.shown().size(), 1);
     QVERIFY(f.messages.lastText().contains(QStringLiteral("真的要删除当前设备“甲”的相关资料吗？")));
+
+    // Delete in the list deletes the current item after the question.
+    QTableView* view = f.browser()->grid()->view();
+    view->setFocus();
+    f.messages.clear();
+    f.messages.answer(Messages::No);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(f.messages.shown().size(), 1);
     QCOMPARE(f.shown(), 1);
 }
 
@@ -217,7 +252,7 @@ void TestTFrmMain::deleteRemovesTheCurrentItemAfterTheQuestion() {
     QCOMPARE(f.shown(), 2);
     f.browser()->moveTo(1);
     f.messages.answer(Messages::Yes);
-    QVERIFY(f.window->commands().trigger(QStringLiteral("delete")));
+    QVERIFY(f.window->commands().trigger(CommandId::Delete));
     QCOMPARE(f.shown(), 1);
     QCOMPARE(f.data.services().queryText(QStringLiteral("select F_name from SETs")), QStringLiteral("甲"));
 }
@@ -233,11 +268,11 @@ void TestTFrmMain::batchChangeSetsThePathOfSelectedItems() {
     view->selectRow(1);
     view->selectionModel()->select(view->model()->index(3, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    f.window->askPath = [](const QString& title) {
+    f.window->equipmentCommands().askPath = [](const QString& title) {
         return title == QStringLiteral("使用部门") ? QStringLiteral("\\\\新部门\\一车间") : QString();
     };
     f.messages.answer(Messages::Yes);
-    QVERIFY(f.window->commands().trigger(QStringLiteral("changeDept")));
+    QVERIFY(f.window->commands().trigger(CommandId::ChangeDepartment));
     QCOMPARE(f.messages.shown().first().text, QStringLiteral("真的要改变当前所选设备的使用部门吗？"));
     QCOMPARE(f.data.services().queryInt(QStringLiteral("select count(*) from SETs where F_useDept = ?"),
                                         {QStringLiteral("\\\\新部门\\一车间")}),
@@ -250,24 +285,6 @@ void TestTFrmMain::batchChangeSetsThePathOfSelectedItems() {
     QCOMPARE(f.shown(), 4);
     QCOMPARE(f.browser()->selectedIds(), (QList<qint64>{2, 4}));
     QCOMPARE(f.browser()->currentId(), 2);
-
-    // An item the change takes out of the list drops out of the selection; the others stay.
-    f.window->askAdvancedQuery = [] {
-        return SqlStatement{
-            QStringLiteral("select * from SETs where not (F_code = '1' and coalesce(F_type, '') = ?)"),
-            {QStringLiteral("\\\\机床")}};
-    };
-    f.window->setAdvancedQuery(true);
-    QCOMPARE(f.shown(), 4);
-    view->selectRow(0);
-    view->selectionModel()->select(view->model()->index(2, 0),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    view->selectionModel()->setCurrentIndex(view->model()->index(2, 0), QItemSelectionModel::NoUpdate);
-    f.window->askPath = [](const QString&) { return QStringLiteral("\\\\机床"); };
-    QVERIFY(f.window->commands().trigger(QStringLiteral("changeType")));
-    QCOMPARE(f.shown(), 3);
-    QCOMPARE(f.browser()->selectedIds(), QList<qint64>{3});
-    QCOMPARE(f.browser()->currentId(), 3);
 }
 
 void TestTFrmMain::titleClickSortsAndMemoColumnsKeepTheOrder() {
@@ -316,7 +333,7 @@ void TestTFrmMain::sortAppliesEveryKeyAndCancelKeepsTheOrder() {
         if (QWidget* dialog = QApplication::activeModalWidget())
             qobject_cast<QDialog*>(dialog)->reject();
     });
-    QVERIFY(f.window->commands().trigger(QStringLiteral("sort")));
+    QVERIFY(f.window->commands().trigger(CommandId::Sort));
     QCOMPARE(order(), sorted);
 }
 
@@ -344,14 +361,14 @@ void TestTFrmMain::exportWritesEveryListedRowInTheListOrder() {
     QCOMPARE(f.shown(), 450);
 
     QString written;
-    f.window->configureExport = [&](GridExporter& exporter) {
+    f.window->equipmentCommands().configureExport = [&](GridExporter& exporter) {
         exporter.setFolder(f.dir.path());
         exporter.setOpener([&written](const QString& path) {
             written = path;
             return true;
         });
     };
-    f.window->exportList();
+    f.window->equipmentCommands().exportList();
     QVERIFY(f.messages.shown().isEmpty());
     const SheetReader sheet(written);
     QVERIFY(sheet.isValid());

@@ -153,7 +153,7 @@ void TestOperLogin::outcome() {
         f.messages.clear();
     }
     const QString before = f.data.session().operatorName;
-    const QStringList visibleBefore = f.visibleCommands();
+    const QList<CommandId> visibleBefore = f.visibleCommands();
     f.shownNames.clear();
 
     QCOMPARE(f.runLogin(mode, entries), loggedIn);

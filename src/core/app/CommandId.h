@@ -1,0 +1,48 @@
+#pragma once
+
+// The commands of the main window. Menu items, toolbar buttons, pop-up menus and keys name the command
+// they run by its id; the registry knows each command's right, caption and action.
+enum class CommandId {
+    // 文件
+    ChangePassword,
+    CodeLists,
+    EquipmentTypes,
+    Departments,
+    ChangeOperator,
+    Exit,
+    // 编辑 and the equipment list's pop-up menu
+    Add,
+    Copy,
+    Edit,
+    Delete,
+    Sort,
+    ChooseFields,
+    SaveGrid,
+    ChangeType,
+    ChangeDepartment,
+    // 输出
+    Export,
+    // 数据
+    ClearEmptyRows,
+    CompactDatabase,
+    NetworkDatabase,
+    // 工具
+    Calculator,
+    Notepad,
+    // 帮助
+    HelpFile,
+    Faq,
+    Readme,
+    WhatsNew,
+    About,
+    // The detail area: the shown tab's commands
+    DetailAdd,
+    DetailModify,
+    DetailDelete,
+    DetailRename,
+    DetailSort,
+    DetailChooseFields,
+    DetailSaveGrid,
+    DetailExport,
+    DetailApprove,
+};
