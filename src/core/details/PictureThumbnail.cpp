@@ -46,6 +46,22 @@ QImage PictureThumbnail::gifPlaceholder() {
     return image;
 }
 
+QImage PictureThumbnail::missingIcon(QColor buttonFace) {
+    QImage icon(iconSize, iconSize, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(buttonFace);
+    QPainter painter(&icon);
+    Frame3D::draw(painter, 0, 0, 1, iconSize, iconSize);
+    const int frame = pictureOffset - 1;
+    Frame3D::draw(painter, frame, frame, 2, pictureSize + 2, pictureSize + 2);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(190, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
+    const int near = pictureOffset + 14;
+    const int far = pictureOffset + pictureSize - 14;
+    painter.drawLine(near, near, far, far);
+    painter.drawLine(near, far, far, near);
+    return icon;
+}
+
 QImage PictureThumbnail::make(const QString& path, QColor buttonFace, bool* ok) {
     const QImage picture = isGifFile(path) ? gifPlaceholder() : ImageFiles::load(path);
     if (ok)

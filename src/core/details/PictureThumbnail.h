@@ -20,4 +20,9 @@ QImage make(const QString& path, QColor buttonFace, bool* ok = nullptr);
 // The picture that stands for a ".gif" file.
 QImage gifPlaceholder();
 
+// The icon of a picture row whose stored path lies outside the images folder: the file is never read,
+// the icon (a crossed-out square, without text so that it needs no fonts) lets the row be selected and
+// removed.
+QImage missingIcon(QColor buttonFace);
+
 } // namespace PictureThumbnail

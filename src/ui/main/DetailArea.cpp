@@ -616,17 +616,23 @@ void DetailArea::buildThumbnails() {
         const QColor buttonFace = palette().color(QPalette::Button);
         const PictureStore store(m_data.services(), m_data.folder().imagesFolder());
         for (int row = 0; row < pictures.rowCount(); ++row) {
-            // A path outside the images folder counts as missing: such a file is never read.
+            const qint64 id = pictures.value(row, QStringLiteral("F_ID")).toLongLong();
+            const QString name = pictures.value(row, QStringLiteral("F_FileName")).toString();
+            // A path outside the images folder is never read: the row is shown as missing, so that it
+            // can be selected and removed (its row alone). A file missing inside the folder is skipped.
             const QString path =
                 store.fileInImages(pictures.value(row, QStringLiteral("F_imagePath")).toString());
-            if (path.isEmpty() || !QFileInfo::exists(path))
+            if (path.isEmpty()) {
+                m_pictureView->addThumbnail(QPixmap::fromImage(PictureThumbnail::missingIcon(buttonFace)),
+                                            name, id);
                 continue;
-            const qint64 id = pictures.value(row, QStringLiteral("F_ID")).toLongLong();
+            }
+            if (!QFileInfo::exists(path))
+                continue;
             bool ok = false;
             const QImage icon = PictureThumbnail::make(path, buttonFace, &ok);
             if (ok)
-                m_pictureView->addThumbnail(QPixmap::fromImage(icon),
-                                            pictures.value(row, QStringLiteral("F_FileName")).toString(), id);
+                m_pictureView->addThumbnail(QPixmap::fromImage(icon), name, id);
             else
                 damaged.append({id, path});
         }

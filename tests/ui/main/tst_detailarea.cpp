@@ -57,6 +57,7 @@ private Q_SLOTS:
     void approvalTogglesAndGuardsTheChange();
     void remarksTabShowsTheItemsRemarks();
     void thumbnailsShowReadablePicturesAndOfferDamagedOnes();
+    void picturesOutsideTheImagesFolderShowAsMissingAndOnlyTheirRowIsRemoved();
     void pictureCommandsRebuildTheView();
     void formsOpenOverTheTabsList();
     void sortFieldsAndLayoutOfEachGrid_data();
@@ -554,6 +555,32 @@ void TestDetailArea::thumbnailsShowReadablePicturesAndOfferDamagedOnes() {
     const qint64 empty = f.addItem(QStringLiteral("B"));
     f.show(empty);
     QCOMPARE(f.area->pictureView()->count(), 0);
+}
+
+void TestDetailArea::picturesOutsideTheImagesFolderShowAsMissingAndOnlyTheirRowIsRemoved() {
+    Fixture f;
+    const qint64 item = f.addItem(QStringLiteral("A"));
+    f.addPicture(item, QStringLiteral("正面"), QStringLiteral("front.png"));
+    const QString outside = f.dir.filePath(QStringLiteral("elsewhere.png"));
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(outside));
+    f.insert(QStringLiteral("insert into t_imageREC(F_mainID, F_FileName, F_imagePath, F_FileExt) "
+                            "values(?, ?, ?, '.png')"),
+             {item, QStringLiteral("外部"), outside});
+    f.show(item);
+    f.area->chooseTab(DetailTab::Pictures);
+    PictureView* view = f.area->pictureView();
+    QCOMPARE(view->count(), 2);
+    QCOMPARE(view->item(1)->text(), QStringLiteral("外部"));
+    QVERIFY(f.messages.texts().isEmpty());
+
+    view->setCurrentRow(1);
+    f.messages.answer(Messages::Yes);
+    f.area->remove();
+    QCOMPARE(view->count(), 1);
+    QCOMPARE(f.rows(QStringLiteral("select count(*) from t_imageREC where F_FileName = '外部'")), 0);
+    QVERIFY(QFileInfo::exists(outside));
 }
 
 void TestDetailArea::pictureCommandsRebuildTheView() {
