@@ -40,6 +40,7 @@ private Q_SLOTS:
     void keysRunVisibleCommandsAndLeaveTypingAlone();
     void deleteRemovesTheCurrentItemAfterTheQuestion();
     void batchChangeSetsThePathOfSelectedItems();
+    void batchChangeUnderAnAdvancedQueryCountsWhatIsListed();
     void titleClickSortsAndMemoColumnsKeepTheOrder();
     void sortAppliesEveryKeyAndCancelKeepsTheOrder();
     void exportWritesEveryListedRowInTheListOrder();
@@ -285,6 +286,29 @@ void TestTFrmMain::batchChangeSetsThePathOfSelectedItems() {
     QCOMPARE(f.shown(), 4);
     QCOMPARE(f.browser()->selectedIds(), (QList<qint64>{2, 4}));
     QCOMPARE(f.browser()->currentId(), 2);
+}
+
+void TestTFrmMain::batchChangeUnderAnAdvancedQueryCountsWhatIsListed() {
+    Fixture f;
+    for (int i = 1; i <= 4; ++i)
+        f.addItem(QString::number(i), QStringLiteral("设备%1").arg(i), QStringLiteral("\\\\旧类型"), {});
+    f.window->askAdvancedQuery = [] {
+        return SqlStatement{QStringLiteral("select * from SETs where F_type like ?"),
+                            {QStringLiteral("\\\\旧类型%")}};
+    };
+    f.window->setAdvancedQuery(true);
+    QCOMPARE(f.shown(), 4);
+    QTableView* view = f.browser()->grid()->view();
+    view->selectionModel()->clearSelection();
+    view->selectRow(2);
+    f.window->equipmentCommands().askPath = [](const QString&) { return QStringLiteral("\\\\新类型"); };
+    f.messages.answer(Messages::Yes);
+    QVERIFY(f.window->commands().trigger(CommandId::ChangeType));
+    QCOMPARE(f.data.services().queryInt(QStringLiteral("select count(*) from SETs where F_type like ?"),
+                                        {QStringLiteral("\\\\旧类型%")}),
+             3);
+    QCOMPARE(f.shown(), 3);
+    QCOMPARE(f.browser()->model()->rowCount(), 3);
 }
 
 void TestTFrmMain::titleClickSortsAndMemoColumnsKeepTheOrder() {
