@@ -1,18 +1,5 @@
 #include "codes/TreeCodeKind.h"
 
-std::optional<TreeCodeKind> TreeCodeKind::forMode(int mode) {
-    switch (mode) {
-    case 1:
-    case 2:
-        return TreeCodeKind(EquipmentType);
-    case 3:
-    case 4:
-        return TreeCodeKind(Department);
-    default:
-        return std::nullopt;
-    }
-}
-
 QString TreeCodeKind::flag() const {
     return m_value == EquipmentType ? QStringLiteral("type") : QStringLiteral("depttype");
 }

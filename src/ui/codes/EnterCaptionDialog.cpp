@@ -41,8 +41,8 @@ EnterCaptionDialog::EnterCaptionDialog(DataModule& dataModule, QWidget* parent)
     layout->addWidget(buttons);
     setMinimumWidth(360);
 
-    m_chooser = [this](int mode, const QString& current) {
-        return TreeCodeWindow::choose(m_data, mode, current, this);
+    m_chooser = [this](TreeCodeKind kind, const QString& current) {
+        return TreeCodeWindow::choose(m_data, kind, current, this);
     };
 }
 
@@ -71,8 +71,10 @@ bool EnterCaptionDialog::isPickVisible() const {
 }
 
 void EnterCaptionDialog::pick() {
-    const int mode = windowTitle() == QStringLiteral("设备类型") ? 2 : 4;
-    setText(m_chooser(mode, text()));
+    const TreeCodeKind kind(windowTitle() == TreeCodeKind(TreeCodeKind::EquipmentType).caption()
+                                ? TreeCodeKind::EquipmentType
+                                : TreeCodeKind::Department);
+    setText(m_chooser(kind, text()));
 }
 
 void EnterCaptionDialog::accept() {

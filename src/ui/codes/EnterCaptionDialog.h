@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codes/TreeCodeWindow.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -16,9 +18,6 @@ class EnterCaptionDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Chooses a path in the code window's choose mode (2 or 4), starting from the current one.
-    using Chooser = std::function<QString(int mode, const QString& current)>;
-
     explicit EnterCaptionDialog(DataModule& dataModule, QWidget* parent = nullptr);
 
     // Captions the dialog with the title and shows it modally: the box's text on "确定", an empty text
@@ -30,7 +29,7 @@ public:
     void setPickVisible(bool visible);
     bool isPickVisible() const;
     // Replaces the code window the pick button opens.
-    void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
+    void setChooser(TreeCodeWindow::Chooser chooser) { m_chooser = std::move(chooser); }
 
     // The pick button: the path chosen in mode 2 or 4 replaces the box's text.
     void pick();
@@ -41,5 +40,5 @@ private:
     DataModule& m_data;
     QLineEdit* m_edit;
     QToolButton* m_pick;
-    Chooser m_chooser;
+    TreeCodeWindow::Chooser m_chooser;
 };

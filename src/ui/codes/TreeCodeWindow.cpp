@@ -101,33 +101,28 @@ QAction* TreeCodeWindow::makeCommand(const QString& caption, void (TreeCodeWindo
     return action;
 }
 
-void TreeCodeWindow::maintain(DataModule& dataModule, int mode, QWidget* parent) {
+void TreeCodeWindow::maintain(DataModule& dataModule, TreeCodeKind kind, QWidget* parent) {
     TreeCodeWindow window(dataModule, parent);
-    if (!window.setMode(mode))
-        return;
+    window.setMode(Mode::Maintain, kind);
     FormPlacement::place(&window, FormPlacement::Screen);
     window.exec();
 }
 
-QString TreeCodeWindow::choose(DataModule& dataModule, int mode, const QString& current, QWidget* parent) {
+QString TreeCodeWindow::choose(DataModule& dataModule, TreeCodeKind kind, const QString& current,
+                               QWidget* parent) {
     TreeCodeWindow window(dataModule, parent);
-    if (!window.setMode(mode))
-        return current;
+    window.setMode(Mode::Choose, kind);
     FormPlacement::place(&window, FormPlacement::Screen);
     return window.chooseCode(current);
 }
 
-bool TreeCodeWindow::setMode(int mode) {
-    const std::optional<TreeCodeKind> kind = TreeCodeKind::forMode(mode);
-    if (!kind)
-        return false;
+void TreeCodeWindow::setMode(Mode mode, TreeCodeKind kind) {
     m_mode = mode;
     m_kind = kind;
-    setWindowTitle(kind->caption());
-    m_tree->load(m_store, *kind);
+    setWindowTitle(kind.caption());
+    m_tree->load(m_store, kind);
     m_tree->expandRoot();
     m_tree->setCurrentIndex(m_tree->codes().root()->index());
-    return true;
 }
 
 QString TreeCodeWindow::chooseCode(const QString& current) {

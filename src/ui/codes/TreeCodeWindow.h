@@ -14,9 +14,9 @@ class QLabel;
 class QStandardItem;
 class TreeCodeView;
 
-// The code window: maintains the equipment types (mode 1) or the departments (mode 3) — add a
-// sibling, add a child, rename, delete a subtree — and lets other windows choose a type (mode 2) or a
-// department (mode 4). Created for one use.
+// The code window of one tree, the equipment types or the departments: maintains it — add a sibling,
+// add a child, rename, delete a subtree — or lets another window choose one of its nodes. Created for
+// one use.
 class TreeCodeWindow : public QDialog {
     Q_OBJECT
 
@@ -25,18 +25,23 @@ public:
     // cancelled.
     using CaptionAsker = std::function<QString(const QString& title, const QString& preset)>;
 
+    // What the window is opened for.
+    enum class Mode { Maintain, Choose };
+    // Lets the operator choose a node of the tree of that kind: the chosen path, or `current` when
+    // cancelled. The forms that fill a type or department box take one (tests answer instead).
+    using Chooser = std::function<QString(TreeCodeKind kind, const QString& current)>;
+
     explicit TreeCodeWindow(DataModule& dataModule, QWidget* parent = nullptr);
 
-    // Opens the window in a maintain mode (1 or 3) and returns when it is closed.
-    static void maintain(DataModule& dataModule, int mode, QWidget* parent);
-    // Opens the window in a choose mode (2 or 4): the chosen path, or `current` when cancelled.
-    static QString choose(DataModule& dataModule, int mode, const QString& current, QWidget* parent);
+    // Opens the window to maintain the tree and returns when it is closed.
+    static void maintain(DataModule& dataModule, TreeCodeKind kind, QWidget* parent);
+    // Opens the window to choose a node: the chosen path, or `current` when cancelled.
+    static QString choose(DataModule& dataModule, TreeCodeKind kind, const QString& current, QWidget* parent);
 
-    // Sets the mode (1 to 4), the caption and the kind and loads the tree with its root expanded.
-    // Any other mode changes nothing and returns false.
-    bool setMode(int mode);
-    int mode() const { return m_mode; }
-    bool isChooseMode() const { return m_mode == 2 || m_mode == 4; }
+    // Sets the mode, the caption and the kind and loads the tree with its root expanded.
+    void setMode(Mode mode, TreeCodeKind kind);
+    Mode mode() const { return m_mode; }
+    bool isChooseMode() const { return m_mode == Mode::Choose; }
 
     // Shows the window modally with "确定" and "取消", the nodes with the current path selected: the
     // path of the node chosen with "确定", otherwise the current path unchanged.
@@ -90,7 +95,7 @@ private:
     QAction* m_addChild;
     QAction* m_rename;
     QAction* m_delete;
-    int m_mode = 0;
+    Mode m_mode = Mode::Maintain;
     std::optional<TreeCodeKind> m_kind;
     QString m_currentPath;
     CaptionAsker m_askCaption;

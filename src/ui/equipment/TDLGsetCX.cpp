@@ -35,8 +35,8 @@ TDLGsetCX::TDLGsetCX(DataModule& dataModule, QWidget* parent) : QDialog(parent),
     for (CheckedDateEdit* to : {m_buyTo, m_beginTo})
         to->setValue(today, today);
 
-    m_chooseTreePath = [this](int mode, const QString& current) {
-        return TreeCodeWindow::choose(m_data, mode, current, this);
+    m_chooseTreePath = [this](TreeCodeKind kind, const QString& current) {
+        return TreeCodeWindow::choose(m_data, kind, current, this);
     };
     new EditDialogKeys(
         this, [this] { query(); }, [this] { reject(); });
@@ -212,17 +212,17 @@ void TDLGsetCX::query() {
 }
 
 void TDLGsetCX::chooseType() {
-    chooseInto(m_type, 2);
+    chooseInto(m_type, TreeCodeKind(TreeCodeKind::EquipmentType));
 }
 
 void TDLGsetCX::chooseDept() {
-    chooseInto(m_useDept, 4);
+    chooseInto(m_useDept, TreeCodeKind(TreeCodeKind::Department));
 }
 
-void TDLGsetCX::chooseInto(QLineEdit* box, int treeMode) {
+void TDLGsetCX::chooseInto(QLineEdit* box, TreeCodeKind kind) {
     if (!m_chooseTreePath)
         return;
-    const QString path = m_chooseTreePath(treeMode, box->text());
+    const QString path = m_chooseTreePath(kind, box->text());
     if (!path.isEmpty())
         box->setText(path);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codes/TreeCodeWindow.h"
 #include "db/SqlStatement.h"
 #include "equipment/EquipmentConditions.h"
 
@@ -25,7 +26,6 @@ class TDLGsetCX : public QDialog {
 public:
     // Opens the code window in a choose mode (2 types, 4 departments) with the box's text; returns the
     // chosen path, or empty when nothing was chosen.
-    using TreeChooser = std::function<QString(int mode, const QString& current)>;
 
     explicit TDLGsetCX(DataModule& dataModule, QWidget* parent = nullptr);
 
@@ -44,7 +44,7 @@ public:
     void chooseType();
     void chooseDept();
 
-    void setTreeChooser(TreeChooser chooser) { m_chooseTreePath = std::move(chooser); }
+    void setTreeChooser(TreeCodeWindow::Chooser chooser) { m_chooseTreePath = std::move(chooser); }
 
     QLineEdit* codeBox() const { return m_code; }
     QLineEdit* nameBox() const { return m_name; }
@@ -76,12 +76,12 @@ public:
 private:
     void buildForm();
     QWidget* buildDateRow(QCheckBox* range, CheckedDateEdit* from, CheckedDateEdit* to);
-    void chooseInto(QLineEdit* box, int treeMode);
+    void chooseInto(QLineEdit* box, TreeCodeKind kind);
     static EquipmentConditions::DateRange range(const QCheckBox* active, const CheckedDateEdit* from,
                                                 const CheckedDateEdit* to);
 
     DataModule& m_data;
-    TreeChooser m_chooseTreePath;
+    TreeCodeWindow::Chooser m_chooseTreePath;
 
     QLineEdit* m_code = nullptr;
     QLineEdit* m_name = nullptr;

@@ -76,8 +76,8 @@ TDLGsetXZ::TDLGsetXZ(DataModule& dataModule, QWidget* parent)
     connect(m_grid, &DataGrid::rowDoubleClicked, this, &QDialog::accept);
     connect(m_grid, &DataGrid::currentRowChanged, m_records, &RecordSet::goTo);
 
-    m_chooseTreePath = [this](int mode, const QString& current) {
-        return TreeCodeWindow::choose(m_data, mode, current, this);
+    m_chooseTreePath = [this](TreeCodeKind kind, const QString& current) {
+        return TreeCodeWindow::choose(m_data, kind, current, this);
     };
     m_openEditor = [](TfrmSETedit& form) { form.showForm(EditMode::Add); };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codes/TreeCodeStore.h"
+#include "codes/TreeCodeWindow.h"
 
 #include <QDialog>
 #include <QString>
@@ -25,7 +26,6 @@ public:
     // Shows the edit form, prepared for adding from outside the main window.
     using EditOpener = std::function<void(TfrmSETedit& form)>;
     // Opens the code window in a choose mode (2 types, 4 departments) for the edit form's pick buttons.
-    using TreeChooser = std::function<QString(int mode, const QString& current)>;
 
     explicit TDLGsetXZ(DataModule& dataModule, QWidget* parent = nullptr);
 
@@ -44,7 +44,7 @@ public:
     void addEquipment();
 
     void setEditOpener(EditOpener opener) { m_openEditor = std::move(opener); }
-    void setTreeChooser(TreeChooser chooser) { m_chooseTreePath = std::move(chooser); }
+    void setTreeChooser(TreeCodeWindow::Chooser chooser) { m_chooseTreePath = std::move(chooser); }
 
     QLineEdit* codeBox() const { return m_code; }
     QLineEdit* nameBox() const { return m_name; }
@@ -78,5 +78,5 @@ private:
     QPushButton* m_cancel;
     QString m_passedCode;
     EditOpener m_openEditor;
-    TreeChooser m_chooseTreePath;
+    TreeCodeWindow::Chooser m_chooseTreePath;
 };

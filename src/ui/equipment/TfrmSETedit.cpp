@@ -61,7 +61,8 @@ private:
 
 } // namespace
 
-TfrmSETedit::TfrmSETedit(DataModule& dataModule, RecordCursor* list, TreeChooser chooseCode, QWidget* parent)
+TfrmSETedit::TfrmSETedit(DataModule& dataModule, RecordCursor* list, TreeCodeWindow::Chooser chooseCode,
+                         QWidget* parent)
     : RecordEditForm(dataModule, list,
                      {QStringLiteral("设备档案编辑"), QStringLiteral("设备档案 - 新增"),
                       QStringLiteral("设备档案 - 修改")},
@@ -166,8 +167,10 @@ void TfrmSETedit::buildForm() {
     for (NumberEdit* money : {m_originValue, m_otherPrice, m_totalPrice, m_price})
         money->setDisplayFormat(designedMoneyFormat);
 
-    connect(m_typeButton, &QToolButton::clicked, this, [this] { chooseInto(m_type, 2); });
-    connect(m_deptButton, &QToolButton::clicked, this, [this] { chooseInto(m_useDept, 4); });
+    connect(m_typeButton, &QToolButton::clicked, this,
+            [this] { chooseInto(m_type, TreeCodeKind(TreeCodeKind::EquipmentType)); });
+    connect(m_deptButton, &QToolButton::clicked, this,
+            [this] { chooseInto(m_useDept, TreeCodeKind(TreeCodeKind::Department)); });
     connect(m_amount, &NumberEdit::valueChanged, this, &TfrmSETedit::recomputeOriginValue);
     connect(m_price, &NumberEdit::valueChanged, this, &TfrmSETedit::recomputeOriginValue);
     connect(m_originValue, &NumberEdit::valueChanged, this, &TfrmSETedit::recomputeTotal);
@@ -287,10 +290,10 @@ QWidget* TfrmSETedit::firstBox() const {
     return m_code;
 }
 
-void TfrmSETedit::chooseInto(QLineEdit* box, int treeMode) {
+void TfrmSETedit::chooseInto(QLineEdit* box, TreeCodeKind kind) {
     if (!m_chooseCode)
         return;
-    const QString path = m_chooseCode(treeMode, box->text());
+    const QString path = m_chooseCode(kind, box->text());
     if (!path.isEmpty())
         box->setText(path);
 }

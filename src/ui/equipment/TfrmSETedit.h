@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codes/TreeCodeWindow.h"
 #include "common/RecordEditForm.h"
 #include "equipment/EquipmentStore.h"
 
@@ -26,10 +27,9 @@ class TfrmSETedit : public RecordEditForm {
 public:
     // Opens the code tree (2 equipment types, 4 departments) with the box's text; returns the chosen
     // path, or empty when nothing was chosen.
-    using TreeChooser = std::function<QString(int mode, const QString& current)>;
 
     // The list may be null when the form is opened from outside the main window.
-    TfrmSETedit(DataModule& dataModule, RecordCursor* list, TreeChooser chooseCode,
+    TfrmSETedit(DataModule& dataModule, RecordCursor* list, TreeCodeWindow::Chooser chooseCode,
                 QWidget* parent = nullptr);
 
     QLineEdit* codeBox() const { return m_code; }
@@ -80,12 +80,12 @@ private:
     void buildForm();
     QWidget* buildCustomPage();
     void bindBoxes();
-    void chooseInto(QLineEdit* box, int treeMode);
+    void chooseInto(QLineEdit* box, TreeCodeKind kind);
     void recomputeOriginValue();
     void recomputeTotal();
 
     EquipmentStore m_store;
-    TreeChooser m_chooseCode;
+    TreeCodeWindow::Chooser m_chooseCode;
 
     QLineEdit* m_code = nullptr;
     QLineEdit* m_name = nullptr;

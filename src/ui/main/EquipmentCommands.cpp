@@ -99,8 +99,8 @@ void EquipmentCommands::changeSelectedPaths(EquipmentStore::PathColumn column) {
 void EquipmentCommands::openEditForm(EditMode mode) {
     TfrmSETedit form(
         m_data, &m_browser,
-        [this](int treeMode, const QString& current) {
-            return TreeCodeWindow::choose(m_data, treeMode, current, m_window);
+        [this](TreeCodeKind kind, const QString& current) {
+            return TreeCodeWindow::choose(m_data, kind, current, m_window);
         },
         m_window);
     form.showForm(mode);

@@ -96,13 +96,13 @@ void NavigationPane::registerCommands(CommandRegistry& commands) {
                  [this] { TFrmCodeMan::open(m_data, window()); });
     commands.add(CommandId::EquipmentTypes, RightCode::EquipmentTypes, QStringLiteral("设备类型"), file, this,
                  [this] {
-                     TreeCodeWindow::maintain(m_data, 1, window());
+                     TreeCodeWindow::maintain(m_data, TreeCodeKind(TreeCodeKind::EquipmentType), window());
                      loadTypeTree();
                      Q_EMIT refreshRequested();
                  });
     commands.add(CommandId::Departments, RightCode::Departments, QStringLiteral("部门机构"), file, this,
                  [this] {
-                     TreeCodeWindow::maintain(m_data, 3, window());
+                     TreeCodeWindow::maintain(m_data, TreeCodeKind(TreeCodeKind::Department), window());
                      loadDepartmentTree(QStringLiteral("部门机构"));
                      Q_EMIT refreshRequested();
                  });

@@ -42,6 +42,9 @@ namespace {
 
 const QString type = QStringLiteral("type");
 const QString dept = QStringLiteral("depttype");
+using Mode = TreeCodeWindow::Mode;
+const TreeCodeKind typeTree(TreeCodeKind::EquipmentType);
+const TreeCodeKind departmentTree(TreeCodeKind::Department);
 
 struct Fixture {
     QTemporaryDir dir;
@@ -133,29 +136,32 @@ bool select(TreeCodeWindow& window, const QString& code) {
 } // namespace
 
 void TestTreeCodeWindow::setModeCaptionsAndLoadsTheKind_data() {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<bool>("departments");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("levelOne");
-    QTest::addColumn<bool>("choosing");
 
     const QStringList types{QStringLiteral("机床"), QStringLiteral("机床附件"), QStringLiteral("Pumps")};
-    QTest::newRow("1") << 1 << QStringLiteral("设备类型") << types << false;
-    QTest::newRow("2") << 2 << QStringLiteral("设备类型") << types << true;
-    QTest::newRow("3") << 3 << QStringLiteral("部门机构") << QStringList{QStringLiteral("总厂")} << false;
-    QTest::newRow("4") << 4 << QStringLiteral("部门机构") << QStringList{QStringLiteral("总厂")} << true;
+    const QStringList departments{QStringLiteral("总厂")};
+    QTest::newRow("maintain types") << Mode::Maintain << false << QStringLiteral("设备类型") << types;
+    QTest::newRow("choose a type") << Mode::Choose << false << QStringLiteral("设备类型") << types;
+    QTest::newRow("maintain departments")
+        << Mode::Maintain << true << QStringLiteral("部门机构") << departments;
+    QTest::newRow("choose a department") << Mode::Choose << true << QStringLiteral("部门机构") << departments;
 }
 
 void TestTreeCodeWindow::setModeCaptionsAndLoadsTheKind() {
-    QFETCH(int, mode);
+    QFETCH(Mode, mode);
+    QFETCH(bool, departments);
     QFETCH(QString, caption);
     QFETCH(QStringList, levelOne);
-    QFETCH(bool, choosing);
     Fixture f;
     QVERIFY(f.ready);
     TreeCodeWindow window(f.data);
-    QVERIFY(window.setMode(mode));
+    window.setMode(mode, departments ? departmentTree : typeTree);
     QCOMPARE(window.windowTitle(), caption);
-    QCOMPARE(window.isChooseMode(), choosing);
+    QCOMPARE(window.mode(), mode);
+    QCOMPARE(window.isChooseMode(), mode == Mode::Choose);
     QVERIFY(!window.isChoicePanelVisible());
 
     const QStandardItem* root = window.tree()->codes().root();
@@ -169,11 +175,6 @@ void TestTreeCodeWindow::setModeCaptionsAndLoadsTheKind() {
     }
     QCOMPARE(shown, levelOne);
     QVERIFY(!window.tree()->isExpanded(nodeWithCode(window, QStringLiteral("001001"))->index()));
-
-    QVERIFY(!window.setMode(5));
-    QVERIFY(!window.setMode(0));
-    QCOMPARE(window.mode(), mode);
-    QCOMPARE(window.windowTitle(), caption);
 }
 
 void TestTreeCodeWindow::commandCaptionsMenuAndHint() {
@@ -199,7 +200,7 @@ void TestTreeCodeWindow::commandCaptionsMenuAndHint() {
 }
 
 void TestTreeCodeWindow::addStoresAndShowsTheNewNode_data() {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("departments");
     QTest::addColumn<bool>("emptyKind");
     QTest::addColumn<QString>("selected"); // code; "000" for the root
     QTest::addColumn<bool>("child");
@@ -209,36 +210,38 @@ void TestTreeCodeWindow::addStoresAndShowsTheNewNode_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("parent");
 
-    QTest::newRow("child of the root") << 1 << false << QStringLiteral("000") << true << QStringLiteral("泵")
-                                       << QStringLiteral("添加 000 设备类型 子类") << QStringLiteral("004")
-                                       << QStringLiteral("\\\\泵") << QStringLiteral("000");
+    QTest::newRow("child of the root")
+        << false << false << QStringLiteral("000") << true << QStringLiteral("泵")
+        << QStringLiteral("添加 000 设备类型 子类") << QStringLiteral("004") << QStringLiteral("\\\\泵")
+        << QStringLiteral("000");
     QTest::newRow("sibling of a level-1 node")
-        << 1 << false << QStringLiteral("001") << false << QStringLiteral("泵")
+        << false << false << QStringLiteral("001") << false << QStringLiteral("泵")
         << QStringLiteral("添加 001 机床 同类") << QStringLiteral("004") << QStringLiteral("\\\\泵")
         << QStringLiteral("000");
     QTest::newRow("sibling of a deeper node")
-        << 1 << false << QStringLiteral("001001") << false << QStringLiteral("磨床")
+        << false << false << QStringLiteral("001001") << false << QStringLiteral("磨床")
         << QStringLiteral("添加 001001 车床 同类") << QStringLiteral("001003")
         << QStringLiteral("\\\\机床\\磨床") << QStringLiteral("001");
     QTest::newRow("child of a deeper node")
-        << 1 << false << QStringLiteral("001001") << true << QStringLiteral("立式车床")
+        << false << false << QStringLiteral("001001") << true << QStringLiteral("立式车床")
         << QStringLiteral("添加 001001 车床 子类") << QStringLiteral("001001002")
         << QStringLiteral("\\\\机床\\车床\\立式车床") << QStringLiteral("001001");
-    QTest::newRow("first department") << 3 << true << QStringLiteral("000") << true << QStringLiteral("总厂")
-                                      << QStringLiteral("添加 000 部门机构 子类") << QStringLiteral("001")
-                                      << QStringLiteral("\\\\总厂") << QStringLiteral("000");
+    QTest::newRow("first department")
+        << true << true << QStringLiteral("000") << true << QStringLiteral("总厂")
+        << QStringLiteral("添加 000 部门机构 子类") << QStringLiteral("001") << QStringLiteral("\\\\总厂")
+        << QStringLiteral("000");
     QTest::newRow("sibling in a new kind is three digits")
-        << 3 << false << QStringLiteral("001") << false << QStringLiteral("分厂")
+        << true << false << QStringLiteral("001") << false << QStringLiteral("分厂")
         << QStringLiteral("添加 001 总厂 同类") << QStringLiteral("002") << QStringLiteral("\\\\分厂")
         << QStringLiteral("000");
     QTest::newRow("quote and percent kept")
-        << 3 << false << QStringLiteral("001") << true << QStringLiteral("O'Neil 50%")
+        << true << false << QStringLiteral("001") << true << QStringLiteral("O'Neil 50%")
         << QStringLiteral("添加 001 总厂 子类") << QStringLiteral("001002")
         << QStringLiteral("\\\\总厂\\O'Neil 50%") << QStringLiteral("001");
 }
 
 void TestTreeCodeWindow::addStoresAndShowsTheNewNode() {
-    QFETCH(int, mode);
+    QFETCH(bool, departments);
     QFETCH(bool, emptyKind);
     QFETCH(QString, selected);
     QFETCH(bool, child);
@@ -249,12 +252,12 @@ void TestTreeCodeWindow::addStoresAndShowsTheNewNode() {
     QFETCH(QString, parent);
     Fixture f;
     QVERIFY(f.ready);
-    const QString flag = mode == 1 ? type : dept;
+    const QString flag = departments ? dept : type;
     if (emptyKind)
         QVERIFY(f.data.db().execute(QStringLiteral("delete from t_treecode where F_flag = ?"), {flag}));
     TreeCodeWindow window(f.data);
     f.prepare(window);
-    QVERIFY(window.setMode(mode));
+    window.setMode(Mode::Maintain, departments ? departmentTree : typeTree);
     QVERIFY(select(window, selected));
     f.answers << name;
 
@@ -281,7 +284,7 @@ void TestTreeCodeWindow::addIsRefusedOrCancelled() {
     QVERIFY(f.node(type, QStringLiteral("999"), QStringLiteral("其他"), QStringLiteral("\\\\其他")));
     TreeCodeWindow window(f.data);
     f.prepare(window);
-    QVERIFY(window.setMode(1));
+    window.setMode(Mode::Maintain, typeTree);
     const QStringList before = f.codes(type);
 
     window.add();
@@ -314,7 +317,7 @@ void TestTreeCodeWindow::renameRewritesPathsInDatabaseAndTree() {
     QVERIFY(f.ready);
     TreeCodeWindow window(f.data);
     f.prepare(window);
-    QVERIFY(window.setMode(1));
+    window.setMode(Mode::Maintain, typeTree);
 
     window.rename();
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("根节点名称不能被修改！")});
@@ -350,7 +353,7 @@ void TestTreeCodeWindow::renameRewritesPathsInDatabaseAndTree() {
              QStringLiteral("\\\\金属切削\\卧式车床\\数控车床"));
 
     // Departments: the department column moves, the types stay.
-    QVERIFY(window.setMode(3));
+    window.setMode(Mode::Maintain, departmentTree);
     QVERIFY(select(window, QStringLiteral("001")));
     f.answers << QStringLiteral("总公司");
     window.rename();
@@ -366,7 +369,7 @@ void TestTreeCodeWindow::renameThatOnlyChangesLetterCaseDoesNothing() {
     QVERIFY(f.ready);
     TreeCodeWindow window(f.data);
     f.prepare(window);
-    QVERIFY(window.setMode(1));
+    window.setMode(Mode::Maintain, typeTree);
     QVERIFY(select(window, QStringLiteral("003")));
     f.answers << QStringLiteral("PUMPS") << QString();
     window.rename();
@@ -385,7 +388,7 @@ void TestTreeCodeWindow::deleteAsksAndRemovesTheSubtreeOfItsKind() {
     QVERIFY(f.ready);
     TreeCodeWindow window(f.data);
     f.prepare(window);
-    QVERIFY(window.setMode(1));
+    window.setMode(Mode::Maintain, typeTree);
 
     window.remove();
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("根节点不能被删除！")});
@@ -422,7 +425,7 @@ void TestTreeCodeWindow::keysRunTheCommands() {
     QVERIFY(f.ready);
     TreeCodeWindow window(f.data);
     f.prepare(window);
-    QVERIFY(window.setMode(1));
+    window.setMode(Mode::Maintain, typeTree);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(select(window, QStringLiteral("003")));
@@ -447,7 +450,7 @@ void TestTreeCodeWindow::chooseReturnsTheSelectedPath() {
     QVERIFY(f.node(type, QStringLiteral("004"), QStringLiteral("车床"), QStringLiteral("\\\\机床\\车床")));
     QVERIFY(f.node(type, QStringLiteral("004001"), QStringLiteral("x"), QStringLiteral("\\\\机床\\车床\\x")));
     TreeCodeWindow window(f.data);
-    QVERIFY(window.setMode(2));
+    window.setMode(Mode::Choose, typeTree);
 
     QString preselected;
     bool bothExpanded = false;
@@ -474,7 +477,7 @@ void TestTreeCodeWindow::chooseRefusesTheRootAndCancelReturnsTheCurrentPath() {
     Fixture f;
     QVERIFY(f.ready);
     TreeCodeWindow window(f.data);
-    QVERIFY(window.setMode(4));
+    window.setMode(Mode::Choose, departmentTree);
     bool stayedOpen = false;
     QTimer::singleShot(0, &window, [&] {
         window.selectNode(window.tree()->codes().root());
@@ -493,7 +496,7 @@ void TestTreeCodeWindow::doubleClickAndEnter() {
     QVERIFY(f.ready);
     {
         TreeCodeWindow window(f.data);
-        QVERIFY(window.setMode(3));
+        window.setMode(Mode::Maintain, departmentTree);
         window.show();
         window.nodeDoubleClicked(window.tree()->codes().root());
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("不能选择根节点！")});
@@ -503,14 +506,14 @@ void TestTreeCodeWindow::doubleClickAndEnter() {
     }
     {
         TreeCodeWindow window(f.data);
-        QVERIFY(window.setMode(4));
+        window.setMode(Mode::Choose, departmentTree);
         QTimer::singleShot(0, &window,
                            [&] { window.nodeDoubleClicked(nodeWithCode(window, QStringLiteral("001001"))); });
         QCOMPARE(window.chooseCode(QString()), QStringLiteral("\\\\总厂\\一车间"));
     }
     {
         TreeCodeWindow window(f.data);
-        QVERIFY(window.setMode(4));
+        window.setMode(Mode::Choose, departmentTree);
         QTimer::singleShot(0, &window, [&] {
             select(window, QStringLiteral("001"));
             QTest::keyClick(window.tree(), Qt::Key_Return);
@@ -524,7 +527,7 @@ void TestTreeCodeWindow::maintainOpensTheWindowModally() {
     Fixture f;
     QVERIFY(f.ready);
     QString title;
-    int mode = 0;
+    Mode mode = Mode::Choose;
     QTimer::singleShot(0, [&] {
         if (auto* window = qobject_cast<TreeCodeWindow*>(QApplication::activeModalWidget())) {
             title = window->windowTitle();
@@ -532,9 +535,9 @@ void TestTreeCodeWindow::maintainOpensTheWindowModally() {
             window->reject();
         }
     });
-    TreeCodeWindow::maintain(f.data, 3, nullptr);
+    TreeCodeWindow::maintain(f.data, departmentTree, nullptr);
     QCOMPARE(title, QStringLiteral("部门机构"));
-    QCOMPARE(mode, 3);
+    QCOMPARE(mode, Mode::Maintain);
 }
 
 void TestTreeCodeWindow::captionDialogRefusesBlanks() {
@@ -563,28 +566,28 @@ void TestTreeCodeWindow::captionDialogRefusesBlanks() {
 
 void TestTreeCodeWindow::captionDialogPickChoosesByCaption_data() {
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<int>("mode");
-    QTest::newRow("equipment type") << QStringLiteral("设备类型") << 2;
-    QTest::newRow("using department") << QStringLiteral("使用部门") << 4;
+    QTest::addColumn<QString>("tree");
+    QTest::newRow("equipment type") << QStringLiteral("设备类型") << QStringLiteral("设备类型");
+    QTest::newRow("using department") << QStringLiteral("使用部门") << QStringLiteral("部门机构");
 }
 
 void TestTreeCodeWindow::captionDialogPickChoosesByCaption() {
     QFETCH(QString, caption);
-    QFETCH(int, mode);
+    QFETCH(QString, tree);
     Fixture f;
     QVERIFY(f.ready);
     EnterCaptionDialog dialog(f.data);
     dialog.setPickVisible(true);
     QVERIFY(dialog.isPickVisible());
     QString asked;
-    dialog.setChooser([&](int chosenMode, const QString& current) {
-        asked = QStringLiteral("%1 %2").arg(chosenMode).arg(current);
+    dialog.setChooser([&](TreeCodeKind kind, const QString& current) {
+        asked = QStringLiteral("%1 %2").arg(kind.caption(), current);
         return QStringLiteral("\\\\总厂\\一车间");
     });
     dialog.setWindowTitle(caption);
     dialog.setText(QStringLiteral("\\\\总厂"));
     dialog.pick();
-    QCOMPARE(asked, QStringLiteral("%1 \\\\总厂").arg(mode));
+    QCOMPARE(asked, QStringLiteral("%1 \\\\总厂").arg(tree));
     QCOMPARE(dialog.text(), QStringLiteral("\\\\总厂\\一车间"));
 }
 
@@ -595,7 +598,7 @@ void TestTreeCodeWindow::grabWindows() {
     Fixture f;
     QVERIFY(f.ready);
     TreeCodeWindow window(f.data);
-    QVERIFY(window.setMode(2));
+    window.setMode(Mode::Choose, typeTree);
     bool saved = false;
     QTimer::singleShot(0, &window, [&] {
         saved = window.grab().save(out + QStringLiteral("/treecode-choose.png"));
@@ -605,7 +608,7 @@ void TestTreeCodeWindow::grabWindows() {
     QVERIFY(saved);
 
     TreeCodeWindow maintained(f.data);
-    QVERIFY(maintained.setMode(3));
+    maintained.setMode(Mode::Maintain, departmentTree);
     maintained.show();
     QVERIFY(maintained.grab().save(out + QStringLiteral("/treecode-maintain.png")));
     maintained.hide();

@@ -224,8 +224,8 @@ void TestTDLGsetCX::pickButtonsAndDropDowns() {
     TDLGsetCX dialog(f.data);
     QStringList calls;
     QString answer = QStringLiteral("\\\\机床");
-    dialog.setTreeChooser([&](int mode, const QString& current) {
-        calls << QStringLiteral("%1:%2").arg(mode).arg(current);
+    dialog.setTreeChooser([&](TreeCodeKind kind, const QString& current) {
+        calls << kind.caption() + QLatin1Char(':') + current;
         return answer;
     });
     dialog.typeBox()->setText(QStringLiteral("\\\\旧"));
@@ -235,7 +235,7 @@ void TestTDLGsetCX::pickButtonsAndDropDowns() {
     dialog.useDeptBox()->setText(QStringLiteral("\\\\行政部"));
     dialog.deptButton()->click();
     QCOMPARE(dialog.useDeptBox()->text(), QStringLiteral("\\\\行政部"));
-    QCOMPARE(calls, (QStringList{QStringLiteral("2:\\\\旧"), QStringLiteral("4:\\\\行政部")}));
+    QCOMPARE(calls, (QStringList{QStringLiteral("设备类型:\\\\旧"), QStringLiteral("部门机构:\\\\行政部")}));
 
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));

@@ -211,8 +211,8 @@ void TestTDLGsetXZ::addingOpensTheEditFormFromOutside() {
     Fixture f;
     auto picker = f.picker();
     QStringList chooserCalls;
-    picker->setTreeChooser([&chooserCalls](int mode, const QString& current) {
-        chooserCalls << QStringLiteral("%1:%2").arg(mode).arg(current);
+    picker->setTreeChooser([&chooserCalls](TreeCodeKind kind, const QString& current) {
+        chooserCalls << kind.caption() + QLatin1Char(':') + current;
         return QStringLiteral("\\\\运输");
     });
     bool opened = false;
@@ -230,7 +230,7 @@ void TestTDLGsetXZ::addingOpensTheEditFormFromOutside() {
 
     picker->addButton()->click();
     QVERIFY(opened);
-    QCOMPARE(chooserCalls, QStringList{QStringLiteral("2:")});
+    QCOMPARE(chooserCalls, QStringList{QStringLiteral("设备类型:")});
     QCOMPARE(listed(*picker), everyItemInUse);
     QVERIFY(picker->query());
     QCOMPARE(listed(*picker),

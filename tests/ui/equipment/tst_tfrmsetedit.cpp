@@ -113,9 +113,9 @@ struct Fixture {
     }
 
     std::unique_ptr<TfrmSETedit> form(EditMode mode, bool outside = false) {
-        auto f =
-            std::make_unique<TfrmSETedit>(data, list.get(), [this](int treeMode, const QString& current) {
-                chooserCalls << QStringLiteral("%1:%2").arg(treeMode).arg(current);
+        auto f = std::make_unique<TfrmSETedit>(
+            data, list.get(), [this](TreeCodeKind kind, const QString& current) {
+                chooserCalls << kind.caption() + QLatin1Char(':') + current;
                 return chooserAnswer;
             });
         f->setOutside(outside);
@@ -557,7 +557,7 @@ void TestTfrmSETedit::dropDownsAndPickButtons() {
     f.chooserAnswer.clear();
     form->deptButton()->click();
     QVERIFY(form->useDeptBox()->text().isEmpty());
-    QCOMPARE(f.chooserCalls, (QStringList{QStringLiteral("2:旧类型"), QStringLiteral("4:")}));
+    QCOMPARE(f.chooserCalls, (QStringList{QStringLiteral("设备类型:旧类型"), QStringLiteral("部门机构:")}));
 }
 
 void TestTfrmSETedit::captionsAndFormatsComeFromTheSettings() {
