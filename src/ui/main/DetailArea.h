@@ -1,8 +1,6 @@
 #pragma once
 
-#include "app/CommandId.h"
-#include "common/EditMode.h"
-#include "details/DetailTab.h"
+#include "main/DetailPage.h"
 
 #include <QVariantMap>
 #include <QWidget>
@@ -11,35 +9,36 @@
 #include <functional>
 #include <memory>
 
-class ChangeApproval;
 class CommandRegistry;
 class DataModule;
-class DetailGridPage;
 class GridExporter;
 class PartsUsedList;
 class PictureCommands;
-class PictureView;
 class QAction;
 class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QTabWidget;
 class QToolBar;
-class RecordSet;
 
 // What the main window shows about the current equipment item, below the equipment list: a
 // navigation list of eight entries choosing one of eight tabs (accessories, pictures, documents,
 // remarks, changes, maintenance, repairs, accidents), a toolbar with the commands of the shown tab and
-// the same commands in the tabs' pop-up menu.
+// the same commands in the tabs' pop-up menu. Each tab is a DetailPage, which says what it offers and
+// runs the commands on its list.
 //
 // The area registers its commands in the main window's command registry, each with its right: add,
 // modify, delete, sort, fields and save grid (201-206), rename of a picture (202), export (301) and the
 // approval button of the changes (208). A command shows while the rights allow it (the registry's
-// visibility) and the shown tab offers it; keys and double clicks run it only then. The rights of
+// visibility) and the shown page offers it; keys and double clicks run it only then. The rights of
 // sort, fields, save grid and export are read again each time a tab is chosen.
 //
 // The lists follow the current item: the shown tab's list is read at once, the others when their tab
 // is shown.
+//
+// Object names, for finding the parts: "detailNavigation", "detailTabs", "detailToolBar",
+// "detailPopupMenu", the grids "detailGrid<tab index>", "detailPictures", "detailRemarks", and the
+// command actions "detailAdd", "detailModify", "detailDelete", "detailRename", "detailSort",
+// "detailChooseFields", "detailSaveGrid", "detailExport", "detailApprove".
 class DetailArea : public QWidget {
     Q_OBJECT
 
@@ -76,26 +75,12 @@ public:
     // The equipment list's pop-up menu, which the four event grids carry.
     void setEventGridMenu(QMenu* menu);
 
-    // The parts list of the maintenance or repair tab, for the event dialogs: before a dialog opens it
-    // holds the parts of the current record (editing) or none (adding); afterwards it follows the
-    // record list again.
-    PartsUsedList& partsUsed(int tab);
+    // The parts list of the maintenance or repair tab, for the event dialogs (null for other tabs):
+    // before a dialog opens it holds the parts of the current record (editing) or none (adding);
+    // afterwards it follows the record list again.
+    PartsUsedList* partsUsed(int tab);
     bool holdParts(int tab, bool adding);
     bool followParts(int tab);
-
-    // The pieces, for the dialogs that work on the shown lists and for tests.
-    DetailGridPage* gridPage(int tab) const;
-    RecordSet& pictures();
-    PictureView* pictureView() const { return m_pictureView; }
-    QListWidget* navigation() const { return m_navigation; }
-    QTabWidget* tabs() const { return m_tabs; }
-    QToolBar* toolBar() const { return m_toolBar; }
-    QMenu* popupMenu() const { return m_popup; }
-    QPlainTextEdit* remarksBox() const { return m_remarks; }
-    QAction* action(CommandId command) const;
-
-    // Rebuilds the picture view from the pictures list.
-    void buildThumbnails();
 
     // Prepare the spreadsheet export (folder, opener) and the picture commands (file, name and viewer
     // dialogs); tests answer instead of the dialogs.
@@ -110,29 +95,24 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    enum Command { Add, Modify, Remove, Rename, Sort, Fields, SaveGrid, Export, Approve, CommandCount };
+    using Command = DetailPage::Command;
+    static constexpr int CommandCount = static_cast<int>(Command::Approve) + 1;
 
     void registerCommands();
     void buildNavigation();
     void buildTabs();
+    void addPage(std::unique_ptr<DetailPage> page);
     void buildToolBar();
     void buildPopupMenu();
     void showPopup(QWidget* widget, const QPoint& pos);
     // Reads the list of the tab when the current item changed since it was read.
     void ensureLoaded(int tab);
     void readList(int tab);
-    bool tabOffers(Command command) const;
+    DetailPage& shownPage() const { return *m_pages[m_tab]; }
     void updateActions();
     void updateApprovalButton();
     void runWhenOffered(Command command);
-    DetailGridPage* shownGrid() const;
-    // Opens the accessory or document form over the shown list, for one use.
-    template <typename Form> void openForm(EditMode mode);
-    // Runs a picture command; when the pictures changed, reads them again and selects that picture.
-    void runPictureCommand(bool (PictureCommands::*command)(qint64), qint64 argument, qint64 selectAfter);
-    // Asks the question and reads the list again after a successful delete.
-    void removeRow(DetailGridPage* page, const QString& question);
-    void removeEventGroup(DetailGridPage* page, const QString& question);
+    QAction* action(Command command) const { return m_actions[static_cast<int>(command)]; }
 
     DataModule& m_data;
     CommandRegistry& m_commands;
@@ -147,11 +127,6 @@ private:
     QToolBar* m_toolBar = nullptr;
     QMenu* m_popup = nullptr;
     QMenu* m_eventMenu = nullptr;
-    std::array<DetailGridPage*, DetailTab::Count> m_grids{};
-    std::unique_ptr<RecordSet> m_pictures;
-    PictureView* m_pictureView = nullptr;
-    QPlainTextEdit* m_remarks = nullptr;
-    std::unique_ptr<PartsUsedList> m_maintenanceParts;
-    std::unique_ptr<PartsUsedList> m_repairParts;
+    std::array<std::unique_ptr<DetailPage>, DetailTab::Count> m_pages;
     std::array<QAction*, CommandCount> m_actions{};
 };

@@ -18,8 +18,7 @@ DetailGridPage::DetailGridPage(Database& db, const DetailTab& tab, QWidget* pare
     m_grid->setColumns(GridLayoutCatalog::designed(tab.layoutName));
     m_grid->setSourceModel(m_model);
     m_grid->setReadOnly(true);
-    m_grid->setMultiSelect(tab.index == DetailTab::Changes || tab.index == DetailTab::Repairs ||
-                           tab.index == DetailTab::Accidents);
+    setObjectName(QStringLiteral("detailGrid%1").arg(tab.index));
 
     connect(m_grid, &DataGrid::currentRowChanged, this, [this](int row) {
         if (row >= 0)

@@ -70,12 +70,30 @@ private Q_SLOTS:
 
 namespace {
 
-const QList<CommandId>& actionIds() {
-    static const QList<CommandId> ids{
-        CommandId::DetailAdd,      CommandId::DetailModify, CommandId::DetailDelete,
-        CommandId::DetailRename,   CommandId::DetailSort,   CommandId::DetailChooseFields,
-        CommandId::DetailSaveGrid, CommandId::DetailExport, CommandId::DetailApprove};
-    return ids;
+// The area's commands and the object names of their actions.
+const QList<QPair<CommandId, QString>>& actionNames() {
+    static const QList<QPair<CommandId, QString>> names{
+        {CommandId::DetailAdd, QStringLiteral("detailAdd")},
+        {CommandId::DetailModify, QStringLiteral("detailModify")},
+        {CommandId::DetailDelete, QStringLiteral("detailDelete")},
+        {CommandId::DetailRename, QStringLiteral("detailRename")},
+        {CommandId::DetailSort, QStringLiteral("detailSort")},
+        {CommandId::DetailChooseFields, QStringLiteral("detailChooseFields")},
+        {CommandId::DetailSaveGrid, QStringLiteral("detailSaveGrid")},
+        {CommandId::DetailExport, QStringLiteral("detailExport")},
+        {CommandId::DetailApprove, QStringLiteral("detailApprove")}};
+    return names;
+}
+
+// The parts of an area, found as the operator sees them.
+template <typename Widget> Widget* part(const QWidget& area, const QString& name) {
+    auto* widget = area.findChild<Widget*>(name);
+    Q_ASSERT(widget);
+    return widget;
+}
+
+DetailGridPage* gridOf(const QWidget& area, int tab) {
+    return part<DetailGridPage>(area, QStringLiteral("detailGrid%1").arg(tab));
 }
 
 struct Fixture {
@@ -127,13 +145,24 @@ struct Fixture {
     int rows(const QString& sql, const QVariantList& params = {}) {
         return data.db().scalar(sql, params).toInt();
     }
-    RecordSet& list(int tab) {
-        return tab == DetailTab::Pictures ? area->pictures() : area->gridPage(tab)->records();
+    DetailGridPage* grid(int tab) const { return gridOf(*area, tab); }
+    PictureView* pictureView() const { return part<PictureView>(*area, QStringLiteral("detailPictures")); }
+    QToolBar* toolBar() const { return part<QToolBar>(*area, QStringLiteral("detailToolBar")); }
+    // The rows the tab lists: the thumbnails of the pictures, else the grid's rows.
+    int listed(int tab) const {
+        return tab == DetailTab::Pictures ? pictureView()->count() : grid(tab)->records().rowCount();
+    }
+    QAction* action(CommandId id) const {
+        for (const auto& [command, name] : actionNames()) {
+            if (command == id)
+                return part<QAction>(*area, name);
+        }
+        return nullptr;
     }
     QList<CommandId> visibleActions() const {
         QList<CommandId> ids;
-        for (CommandId id : actionIds()) {
-            if (area->action(id)->isVisible())
+        for (const auto& [id, name] : actionNames()) {
+            if (action(id)->isVisible())
                 ids << id;
         }
         return ids;
@@ -208,13 +237,13 @@ void TestDetailArea::listsFollowTheCurrentItem() {
     f.insert(rowInsert(tab), {second, QStringLiteral("三")});
 
     f.area->chooseTab(tab);
-    QCOMPARE(f.list(tab).rowCount(), 0);
+    QCOMPARE(f.listed(tab), 0);
     f.show(first);
-    QCOMPARE(f.list(tab).rowCount(), 2);
+    QCOMPARE(f.listed(tab), 2);
     f.show(second);
-    QCOMPARE(f.list(tab).rowCount(), 1);
+    QCOMPARE(f.listed(tab), 1);
     f.area->setCurrentItem(0, {});
-    QCOMPARE(f.list(tab).rowCount(), 0);
+    QCOMPARE(f.listed(tab), 0);
     QVERIFY(f.messages.shown().isEmpty());
 }
 
@@ -228,19 +257,21 @@ void TestDetailArea::onlyTheShownListIsReadAtOnce() {
     }
 
     f.show(first);
-    QCOMPARE(f.list(DetailTab::Accessories).rowCount(), 1);
-    QCOMPARE(f.list(DetailTab::Repairs).rowCount(), 0);
-    f.area->navigation()->setCurrentRow(DetailTab::Repairs);
+    QCOMPARE(f.listed(DetailTab::Accessories), 1);
+    QCOMPARE(f.listed(DetailTab::Repairs), 0);
+    auto* navigation = part<QListWidget>(*f.area, QStringLiteral("detailNavigation"));
+    auto* tabs = part<QTabWidget>(*f.area, QStringLiteral("detailTabs"));
+    navigation->setCurrentRow(DetailTab::Repairs);
     QCOMPARE(f.area->currentTab(), int(DetailTab::Repairs));
-    QCOMPARE(f.area->tabs()->currentIndex(), int(DetailTab::Repairs));
-    QCOMPARE(f.list(DetailTab::Repairs).rowCount(), 1);
+    QCOMPARE(tabs->currentIndex(), int(DetailTab::Repairs));
+    QCOMPARE(f.listed(DetailTab::Repairs), 1);
 
     f.show(second);
-    QCOMPARE(f.list(DetailTab::Repairs).rowCount(), 2);
-    QCOMPARE(f.list(DetailTab::Accessories).rowCount(), 1);
-    f.area->tabs()->setCurrentIndex(DetailTab::Accessories);
-    QCOMPARE(f.area->navigation()->currentRow(), int(DetailTab::Accessories));
-    QCOMPARE(f.list(DetailTab::Accessories).rowCount(), 2);
+    QCOMPARE(f.listed(DetailTab::Repairs), 2);
+    QCOMPARE(f.listed(DetailTab::Accessories), 1);
+    tabs->setCurrentIndex(DetailTab::Accessories);
+    QCOMPARE(navigation->currentRow(), int(DetailTab::Accessories));
+    QCOMPARE(f.listed(DetailTab::Accessories), 2);
 }
 
 void TestDetailArea::commandsShowByTabAndRights_data() {
@@ -296,9 +327,9 @@ void TestDetailArea::commandsShowByTabAndRights() {
     f.show(item);
     f.area->chooseTab(tab);
     QCOMPARE(f.visibleActions(), visible);
-    QCOMPARE(!f.area->toolBar()->isHidden(), toolBar);
+    QCOMPARE(!f.toolBar()->isHidden(), toolBar);
     // A command hidden by the rights cannot be run by a key or a double click either.
-    for (CommandId id : actionIds()) {
+    for (const auto& [id, name] : actionNames()) {
         if (!f.commands.isVisible(id))
             QVERIFY(!f.commands.trigger(id));
     }
@@ -309,15 +340,15 @@ void TestDetailArea::rightsAreReadAgainWhenATabIsChosen() {
     Fixture f(QStringLiteral("clerk"), {201, 202});
     const qint64 item = f.addItem(QStringLiteral("A"));
     f.show(item);
-    QVERIFY(!f.area->action(CommandId::DetailExport)->isVisible());
+    QVERIFY(!f.action(CommandId::DetailExport)->isVisible());
     f.grant(301);
     f.area->chooseTab(DetailTab::Documents);
-    QVERIFY(f.area->action(CommandId::DetailExport)->isVisible());
+    QVERIFY(f.action(CommandId::DetailExport)->isVisible());
     QVERIFY(f.commands.isVisible(CommandId::DetailExport));
 
     // The event tabs offer neither adding nor modifying yet: a double click there does nothing.
     f.area->chooseTab(DetailTab::Changes);
-    QVERIFY(!f.area->action(CommandId::DetailModify)->isVisible());
+    QVERIFY(!f.action(CommandId::DetailModify)->isVisible());
     f.commands.trigger(CommandId::DetailModify);
     f.commands.trigger(CommandId::DetailAdd);
     QVERIFY(f.messages.shown().isEmpty());
@@ -422,12 +453,12 @@ void TestDetailArea::deletesAskFirst() {
     QCOMPARE(f.messages.texts(), QStringList{question});
     QCOMPARE(int(f.messages.shown().first().kind), int(Messages::Question));
     QCOMPARE(f.rows(all), 1);
-    QCOMPARE(f.list(tab).rowCount(), 1);
+    QCOMPARE(f.listed(tab), 1);
 
     f.messages.answer(Messages::Yes);
     f.area->remove();
     QCOMPARE(f.rows(all), 0);
-    QCOMPARE(f.list(tab).rowCount(), 0);
+    QCOMPARE(f.listed(tab), 0);
     QCOMPARE(f.messages.texts(), (QStringList{question, question}));
 }
 
@@ -445,16 +476,16 @@ void TestDetailArea::maintenanceDeleteTakesItsGroupAndParts() {
     f.insert(part, {6, QStringLiteral("P3")});
     f.show(item);
     f.area->chooseTab(DetailTab::Maintenance);
-    QCOMPARE(f.area->partsUsed(DetailTab::Maintenance).rows().rowCount(), 2);
+    QCOMPARE(f.area->partsUsed(DetailTab::Maintenance)->rows().rowCount(), 2);
 
     f.area->remove();
     QCOMPARE(f.rows(QStringLiteral("select count(*) from T_BYmain where F_mainID = 5")), 0);
     QCOMPARE(f.rows(QStringLiteral("select count(*) from T_BYdetail where F_mainID = 5")), 0);
     QCOMPARE(f.rows(QStringLiteral("select count(*) from T_BYdetail")), 1);
-    QCOMPARE(f.list(DetailTab::Maintenance).rowCount(), 1);
-    QCOMPARE(f.list(DetailTab::Maintenance).value(QStringLiteral("F_name")).toString(),
+    QCOMPARE(f.listed(DetailTab::Maintenance), 1);
+    QCOMPARE(f.grid(DetailTab::Maintenance)->records().value(QStringLiteral("F_name")).toString(),
              QStringLiteral("年检"));
-    RecordSet& parts = f.area->partsUsed(DetailTab::Maintenance).rows();
+    RecordSet& parts = f.area->partsUsed(DetailTab::Maintenance)->rows();
     QCOMPARE(parts.rowCount(), 1);
     QCOMPARE(parts.value(QStringLiteral("F_PJcode")).toString(), QStringLiteral("P3"));
 }
@@ -465,10 +496,10 @@ void TestDetailArea::approvalTogglesAndGuardsTheChange() {
     f.insert(rowInsert(DetailTab::Changes), {item, QStringLiteral("位置")});
     f.show(item);
     f.area->chooseTab(DetailTab::Changes);
-    QAction* approve = f.area->action(CommandId::DetailApprove);
+    QAction* approve = f.action(CommandId::DetailApprove);
     QCOMPARE(approve->text(), QStringLiteral("批准"));
     const QString stored = QStringLiteral("select F_PZemp || '|' || F_PZdate from T_BGrec");
-    DetailGridPage* page = f.area->gridPage(DetailTab::Changes);
+    DetailGridPage* page = f.grid(DetailTab::Changes);
     const auto shownDate = [page] {
         const int column = page->grid()->columnOfField(QStringLiteral("F_PZdate"));
         return page->grid()->model()->index(0, column).data().toString();
@@ -501,9 +532,10 @@ void TestDetailArea::remarksTabShowsTheItemsRemarks() {
     const qint64 item = f.addItem(QStringLiteral("A"), QStringLiteral("第一行\n第二行"));
     f.show(item);
     f.area->chooseTab(DetailTab::Remarks);
-    QVERIFY(f.area->toolBar()->isHidden());
-    QCOMPARE(f.area->remarksBox()->toPlainText(), QStringLiteral("第一行\n第二行"));
-    QVERIFY(f.area->remarksBox()->isReadOnly());
+    QVERIFY(f.toolBar()->isHidden());
+    QCOMPARE(part<QPlainTextEdit>(*f.area, QStringLiteral("detailRemarks"))->toPlainText(),
+             QStringLiteral("第一行\n第二行"));
+    QVERIFY(part<QPlainTextEdit>(*f.area, QStringLiteral("detailRemarks"))->isReadOnly());
 
     f.area->add();
     f.area->modify();
@@ -514,7 +546,7 @@ void TestDetailArea::remarksTabShowsTheItemsRemarks() {
     QCOMPARE(f.messages.shown().first().kind, Messages::Information);
 
     f.area->chooseTab(DetailTab::Accessories);
-    QVERIFY(!f.area->toolBar()->isHidden());
+    QVERIFY(!f.toolBar()->isHidden());
 }
 
 void TestDetailArea::thumbnailsShowReadablePicturesAndOfferDamagedOnes() {
@@ -530,8 +562,8 @@ void TestDetailArea::thumbnailsShowReadablePicturesAndOfferDamagedOnes() {
 
     const auto captions = [&f] {
         QStringList texts;
-        for (int i = 0; i < f.area->pictureView()->count(); ++i)
-            texts << f.area->pictureView()->item(i)->text();
+        for (int i = 0; i < f.pictureView()->count(); ++i)
+            texts << f.pictureView()->item(i)->text();
         return texts;
     };
     const QString question = QStringLiteral("读取文件：") + damaged +
@@ -542,19 +574,18 @@ void TestDetailArea::thumbnailsShowReadablePicturesAndOfferDamagedOnes() {
     QCOMPARE(captions(), (QStringList{QStringLiteral("正面"), QStringLiteral("动画")}));
     QCOMPARE(f.messages.texts(), QStringList{question});
     QVERIFY(QFileInfo::exists(damaged));
-    QCOMPARE(f.area->pictures().rowCount(), 4);
+    QCOMPARE(f.rows(QStringLiteral("select count(*) from t_imageREC")), 4);
 
     f.messages.answer(Messages::Yes);
     f.area->chooseTab(DetailTab::Pictures);
     QCOMPARE(captions(), (QStringList{QStringLiteral("正面"), QStringLiteral("动画")}));
     QVERIFY(!QFileInfo::exists(damaged));
     QCOMPARE(f.rows(QStringLiteral("select count(*) from t_imageREC")), 3);
-    QCOMPARE(f.area->pictures().rowCount(), 3);
-    QCOMPARE(f.area->pictureView()->iconSize(), QSize(80, 80));
+    QCOMPARE(f.pictureView()->iconSize(), QSize(80, 80));
 
     const qint64 empty = f.addItem(QStringLiteral("B"));
     f.show(empty);
-    QCOMPARE(f.area->pictureView()->count(), 0);
+    QCOMPARE(f.pictureView()->count(), 0);
 }
 
 void TestDetailArea::picturesOutsideTheImagesFolderShowAsMissingAndOnlyTheirRowIsRemoved() {
@@ -570,7 +601,7 @@ void TestDetailArea::picturesOutsideTheImagesFolderShowAsMissingAndOnlyTheirRowI
              {item, QStringLiteral("外部"), outside});
     f.show(item);
     f.area->chooseTab(DetailTab::Pictures);
-    PictureView* view = f.area->pictureView();
+    PictureView* view = f.pictureView();
     QCOMPARE(view->count(), 2);
     QCOMPARE(view->item(1)->text(), QStringLiteral("外部"));
     QVERIFY(f.messages.texts().isEmpty());
@@ -597,7 +628,7 @@ void TestDetailArea::pictureCommandsRebuildTheView() {
     };
     f.show(item);
     f.area->chooseTab(DetailTab::Pictures);
-    PictureView* view = f.area->pictureView();
+    PictureView* view = f.pictureView();
 
     f.area->add();
     QCOMPARE(view->count(), 1);
@@ -638,13 +669,13 @@ void TestDetailArea::formsOpenOverTheTabsList() {
         QVERIFY(form.save());
     });
     f.area->add();
-    QCOMPARE(f.list(DetailTab::Accessories).rowCount(), 1);
+    QCOMPARE(f.listed(DetailTab::Accessories), 1);
     QCOMPARE(f.rows(QStringLiteral("select count(*) from t_SetREC where F_mainID = ? and F_name = '轴承'"),
                     {item}),
              1);
 
     f.area->chooseTab(DetailTab::Documents);
-    DetailGridPage* documents = f.area->gridPage(DetailTab::Documents);
+    DetailGridPage* documents = f.grid(DetailTab::Documents);
     documents->grid()->setCurrentSourceRow(1);
     whenShown<TfrmFileRecEdit>([](TfrmFileRecEdit& form) {
         QCOMPARE(form.mode(), EditMode::Edit);
@@ -676,7 +707,7 @@ void TestDetailArea::sortFieldsAndLayoutOfEachGrid() {
         f.insert(rowInsert(tab), {item, text});
     f.show(item);
     f.area->chooseTab(tab);
-    DetailGridPage* page = f.area->gridPage(tab);
+    DetailGridPage* page = f.grid(tab);
     const QString field = page->records().fieldName(page->records().fieldIndex(
         tab == DetailTab::Accessories || tab == DetailTab::Maintenance ? QStringLiteral("F_name")
         : tab == DetailTab::Documents                                  ? QStringLiteral("F_FileName")
@@ -708,7 +739,7 @@ void TestDetailArea::sortFieldsAndLayoutOfEachGrid() {
     });
     f.area->chooseFields();
     const auto shown = [column](const DetailArea& area, int t) {
-        return area.gridPage(t)->grid()->columns().at(column).visible;
+        return gridOf(area, t)->grid()->columns().at(column).visible;
     };
     QVERIFY(!shown(*f.area, tab));
 
@@ -774,8 +805,8 @@ void TestDetailArea::partsListFollowsOrHoldsForTheDialogs() {
                  {group});
     f.show(item);
     f.area->chooseTab(DetailTab::Repairs);
-    RecordSet& repairs = f.area->gridPage(DetailTab::Repairs)->records();
-    RecordSet& parts = f.area->partsUsed(DetailTab::Repairs).rows();
+    RecordSet& repairs = f.grid(DetailTab::Repairs)->records();
+    RecordSet& parts = f.area->partsUsed(DetailTab::Repairs)->rows();
     QCOMPARE(parts.rowCount(), 2);
 
     repairs.goTo(1);
@@ -790,7 +821,7 @@ void TestDetailArea::partsListFollowsOrHoldsForTheDialogs() {
     QCOMPARE(parts.rowCount(), 0);
     QVERIFY(f.area->followParts(DetailTab::Repairs));
     QCOMPARE(parts.rowCount(), 2);
-    QCOMPARE(f.area->partsUsed(DetailTab::Maintenance).table(), QStringLiteral("T_BYdetail"));
+    QCOMPARE(f.area->partsUsed(DetailTab::Maintenance)->table(), QStringLiteral("T_BYdetail"));
 }
 
 void TestDetailArea::grabDetailArea() {
