@@ -172,9 +172,14 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
     DataModule data(folder, messages);
     const QString file = ProgramFolder::databaseFileIn(data.databaseFolder());
     QString error;
-    if (!QDir().mkpath(data.databaseFolder()) || !enoughSpaceFor(items, data.databaseFolder(), &error)) {
-        err << (error.isEmpty() ? QStringLiteral("无法建立文件夹：%1").arg(data.databaseFolder()) : error)
-            << Qt::endl;
+    if (!QDir().mkpath(data.databaseFolder())) {
+        err << QStringLiteral("无法建立文件夹：%1").arg(data.databaseFolder()) << Qt::endl;
+        return 1;
+    }
+    const QStorageInfo storage(data.databaseFolder());
+    if (storage.isValid() &&
+        !enoughSpaceFor(items, storage.bytesAvailable(), data.databaseFolder(), &error)) {
+        err << error << Qt::endl;
         return 1;
     }
     if (QFileInfo::exists(file)) {
@@ -210,16 +215,15 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-bool CommandLine::enoughSpaceFor(int items, const QString& folder, QString* error) {
-    const QStorageInfo storage(folder);
+bool CommandLine::enoughSpaceFor(int items, qint64 bytesAvailable, const QString& folder, QString* error) {
     const qint64 needed = DemoData::bytesNeeded(items);
-    if (!storage.isValid() || storage.bytesAvailable() >= needed)
+    if (bytesAvailable >= needed)
         return true;
     *error = QStringLiteral("磁盘空间不足：%1 台演示设备约需 %2 MB，%3 只剩 %4 MB")
                  .arg(items)
                  .arg(needed / (1024 * 1024))
                  .arg(QDir::toNativeSeparators(folder))
-                 .arg(storage.bytesAvailable() / (1024 * 1024));
+                 .arg(bytesAvailable / (1024 * 1024));
     return false;
 }
 

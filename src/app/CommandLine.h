@@ -30,15 +30,16 @@ public:
 
     static QString usage();
 
+    // Whether a disk with that many bytes free has room for a demonstration register of that many
+    // items; when not, *error says how much is needed and free in the folder.
+    static bool enoughSpaceFor(int items, qint64 bytesAvailable, const QString& folder, QString* error);
+
 private:
     int init(QTextStream& out, QTextStream& err);
     int check(QTextStream& out, QTextStream& err);
     int backup(QTextStream& out, QTextStream& err);
     int exportList(QTextStream& out, QTextStream& err);
     int demo(QTextStream& out, QTextStream& err);
-    // Whether the folder's disk has room for a demonstration register of that many items; when not,
-    // *error says how much is needed and free.
-    static bool enoughSpaceFor(int items, const QString& folder, QString* error);
     // Creates the program folder and a new database in it; the database file, or empty on failure.
     QString createDatabase(QTextStream& err);
 

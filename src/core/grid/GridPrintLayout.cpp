@@ -121,6 +121,10 @@ bool GridPrintLayout::print(const GridContent& content, const Texts& texts, QPag
             return false;
         }
         layout.paintPage(painter, page);
+        if (!content.readError().isEmpty()) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }

@@ -43,7 +43,9 @@ public:
     // A4 portrait with 15 mm margins.
     static QPageLayout defaultPageLayout();
     // Lays the content out for the device's page layout and paints every page on it; false when the
-    // device cannot be painted on (for example a PDF file that cannot be written).
+    // device cannot be painted on (for example a PDF file that cannot be written) or when the rows
+    // cannot be read (GridContent::readError()): painting stops after the page where reading failed,
+    // so no page after it holds rows read as empty.
     static bool print(const GridContent& content, const Texts& texts, QPagedPaintDevice& device);
 
     const QList<Page>& pages() const { return m_pages; }

@@ -1,6 +1,7 @@
 #include "common/GridPrinter.h"
 
 #include "app/Messages.h"
+#include "app/SafeFileTarget.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,8 +35,10 @@ void GridPrinter::preview(const QAbstractItemModel& model, const GridColumns& co
 QPrintPreviewDialog* GridPrinter::createPreview(QWidget* parent) {
     auto* dialog = new QPrintPreviewDialog(&m_printer, parent);
     dialog->setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [this](QPrinter* printer) { GridPrintLayout::print(m_content, m_texts, *printer); });
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [this, dialog](QPrinter* printer) {
+        if (!print(*printer) && !m_content.readError().isEmpty())
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    });
     auto* pdf = new QAction(QStringLiteral("导出PDF"), dialog);
     pdf->setObjectName(QStringLiteral("exportPdf"));
     QObject::connect(pdf, &QAction::triggered, dialog, [this, dialog] { chooseAndExportPdf(dialog); });
@@ -46,19 +49,36 @@ QPrintPreviewDialog* GridPrinter::createPreview(QWidget* parent) {
     return dialog;
 }
 
+bool GridPrinter::print(QPagedPaintDevice& device) {
+    if (GridPrintLayout::print(m_content, m_texts, device))
+        return true;
+    if (const QString reason = m_content.readError(); !reason.isEmpty())
+        m_messages.error(readFailureText(reason));
+    return false;
+}
+
+// The file dialog has asked before replacing an existing file.
 bool GridPrinter::exportPdf(const QString& path) {
+    const auto cannotWrite = [this, &path](const QString& reason) {
+        m_messages.error(QStringLiteral("无法写入PDF文件：") + QDir::toNativeSeparators(path) +
+                         (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason));
+        return false;
+    };
+    SafeFileTarget target(path, SafeFileTarget::Existing::Replace);
+    if (!target.prepare())
+        return cannotWrite(target.errorString());
     bool written = false;
     {
-        QPdfWriter writer(path);
+        QPdfWriter writer(target.temporaryPath());
         writer.setPageLayout(m_printer.pageLayout());
         writer.setTitle(m_texts.title);
-        written = GridPrintLayout::print(m_content, m_texts, writer);
+        written = print(writer);
     }
     if (!written) {
-        QFile::remove(path);
-        m_messages.error(QStringLiteral("无法写入PDF文件：") + QDir::toNativeSeparators(path));
+        target.discard();
+        return m_content.readError().isEmpty() ? cannotWrite(QString()) : false;
     }
-    return written;
+    return target.commit() || cannotWrite(target.errorString());
 }
 
 void GridPrinter::chooseAndExportPdf(QWidget* parent) {

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "app/DataModule.h"
 #include "db/Database.h"
+#include "support/ReadOnlyAccess.h"
 #include "support/ScriptedMessages.h"
 #include "support/SheetReader.h"
 
@@ -9,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
-
-#include <unistd.h>
 
 // The command-line mode as an administrator uses it: each command's output and exit status.
 class TestCommandLine : public QObject {
@@ -173,43 +172,6 @@ void TestCommandLine::checkNamesWhatIsWrong() {
         QVERIFY2(backup.err.contains(openSays), qPrintable(backup.err));
     }
 }
-
-namespace {
-
-// Takes away the right to write the program folder's data folder and database: as an ordinary user by
-// the files' permissions, as the super-user (whom permissions do not stop) by acting as "nobody" (real
-// and effective user, so that access checks see it too) until the end.
-class ReadOnlyAccess {
-public:
-    ReadOnlyAccess(const QString& home, const QString& dataFolder) : m_dataFolder(dataFolder) {
-        const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        const auto enterable =
-            readable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-        for (QString folder = home; folder.size() > 1; folder = QFileInfo(folder).absolutePath())
-            QFile::setPermissions(folder, QFileInfo(folder).permissions() | enterable);
-        QFile::setPermissions(dataFolder, enterable);
-        for (const QString& name : QDir(dataFolder).entryList(QDir::Files))
-            QFile::setPermissions(QDir(dataFolder).filePath(name), readable);
-        if (::geteuid() == 0) {
-            m_wasRoot = true;
-            m_acting = ::setresuid(65534, 65534, 0) == 0;
-        }
-    }
-    ~ReadOnlyAccess() {
-        if (m_acting)
-            QVERIFY(::setresuid(0, 0, 0) == 0);
-        QFile::setPermissions(m_dataFolder,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    bool isValid() const { return !m_wasRoot || m_acting; }
-
-private:
-    QString m_dataFolder;
-    bool m_wasRoot = false;
-    bool m_acting = false;
-};
-
-} // namespace
 
 // A database that cannot be written is opened read-only: it can be checked and exported, and the
 // check says that changes are not possible.

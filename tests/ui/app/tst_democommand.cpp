@@ -1,7 +1,10 @@
 #include "CommandLine.h"
 #include "app/ProgramFolder.h"
 #include "db/Database.h"
+#include "demo/DemoData.h"
 
+#include <QCryptographicHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -13,6 +16,10 @@ private Q_SLOTS:
     void fillsANewDatabaseOnce();
     void refusesFaultyArguments_data();
     void refusesFaultyArguments();
+    void freeSpaceIsCheckedFirst_data();
+    void freeSpaceIsCheckedFirst();
+    void interruptedDemoLeavesNoRegister();
+    void registerMadeDuringADemoIsKept();
 };
 
 namespace {
@@ -30,6 +37,41 @@ Run run(const QStringList& arguments) {
     CommandLine command(QStringList{QStringLiteral("trsets")} + arguments);
     result.status = command.run(out, err);
     return result;
+}
+
+// The environment variable that makes this test program run the command line given as its arguments,
+// as the program does, so that a test can interrupt a demo in a process of its own.
+const char* const runCommandVariable = "TST_DEMO_RUN_COMMAND";
+
+// Starts `trsets demo` for that many items in a process of its own.
+void startDemo(QProcess& process, const QString& home, int items) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(runCommandVariable), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("demo"), QStringLiteral("--home"), home, QStringLiteral("--items"),
+                   QString::number(items)});
+}
+
+// The bytes of every file in the folder: the register being filled under its temporary name, and its
+// log.
+qint64 bytesIn(const QString& folder) {
+    qint64 bytes = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        bytes += file.size();
+    return bytes;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
+}
+
+int itemsIn(const QString& file) {
+    Database db;
+    return db.open(file) ? db.scalar(QStringLiteral("SELECT count(*) FROM SETs")).toInt() : -1;
 }
 
 } // namespace
@@ -79,5 +121,89 @@ void TestDemoCommand::refusesFaultyArguments() {
         !QFileInfo::exists(ProgramFolder::databaseFileIn(ProgramFolder(home.path()).defaultDataFolder())));
 }
 
-QTEST_GUILESS_MAIN(TestDemoCommand)
+void TestDemoCommand::freeSpaceIsCheckedFirst_data() {
+    QTest::addColumn<int>("items");
+    QTest::addColumn<qint64>("available");
+    QTest::addColumn<bool>("enough");
+    const qint64 mostItems = DemoData::bytesNeeded(DemoData::maximumItems);
+    QTest::newRow("ten million on a disk with 1 GB free")
+        << DemoData::maximumItems << (qint64(1) << 30) << false;
+    QTest::newRow("ten million, one byte short") << DemoData::maximumItems << mostItems - 1 << false;
+    QTest::newRow("ten million, just enough") << DemoData::maximumItems << mostItems << true;
+    QTest::newRow("no items on a full disk") << 0 << qint64(0) << false;
+    QTest::newRow("fifty items on a disk with 1 GB free") << 50 << (qint64(1) << 30) << true;
+}
+
+// The register of ten million items needs tens of gigabytes; a disk without them is refused before
+// anything is written, with what is needed and what is free.
+void TestDemoCommand::freeSpaceIsCheckedFirst() {
+    QFETCH(int, items);
+    QFETCH(qint64, available);
+    QFETCH(bool, enough);
+    QVERIFY(DemoData::bytesNeeded(DemoData::maximumItems) > (qint64(20) << 30));
+    QString error;
+    QCOMPARE(CommandLine::enoughSpaceFor(items, available, QStringLiteral("/data"), &error), enough);
+    if (enough) {
+        QVERIFY(error.isEmpty());
+    } else {
+        QVERIFY2(error.startsWith(QStringLiteral("磁盘空间不足：%1 台演示设备约需 %2 MB")
+                                      .arg(items)
+                                      .arg(DemoData::bytesNeeded(items) / (1024 * 1024))),
+                 qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral("只剩 %1 MB").arg(available / (1024 * 1024))),
+                 qPrintable(error));
+    }
+}
+
+// A demo killed while it fills the register leaves nothing under the database's name, and a new demo
+// then makes the register.
+void TestDemoCommand::interruptedDemoLeavesNoRegister() {
+    QTemporaryDir home;
+    const QString dataFolder = ProgramFolder(home.path()).defaultDataFolder();
+    const QString file = ProgramFolder::databaseFileIn(dataFolder);
+    QProcess demo;
+    startDemo(demo, home.path(), DemoData::maximumItems / 5);
+    QVERIFY(demo.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(bytesIn(dataFolder) > 4 * 1024 * 1024, 120000);
+    demo.kill();
+    QVERIFY(demo.waitForFinished());
+    QVERIFY(!QFileInfo::exists(file));
+
+    const Run again = run({QStringLiteral("demo"), QStringLiteral("--home"), home.path(),
+                           QStringLiteral("--items"), QStringLiteral("20")});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(itemsIn(file), 20);
+}
+
+// A register made under the database's name while a demo fills its own (another administrator's
+// init) stays as it was: the demo does not replace it and says so.
+void TestDemoCommand::registerMadeDuringADemoIsKept() {
+    QTemporaryDir home;
+    const QString dataFolder = ProgramFolder(home.path()).defaultDataFolder();
+    const QString file = ProgramFolder::databaseFileIn(dataFolder);
+    QProcess demo;
+    startDemo(demo, home.path(), 50'000);
+    QVERIFY(demo.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(bytesIn(dataFolder) > 0, 60000);
+    QCOMPARE(run({QStringLiteral("init"), QStringLiteral("--home"), home.path()}).status, 0);
+    const QByteArray made = contentOf(file);
+    QVERIFY(!made.isEmpty());
+
+    QVERIFY(demo.waitForFinished(240000));
+    QCOMPARE(demo.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(demo.readAllStandardError()).contains(QStringLiteral("填写演示数据失败")));
+    QCOMPARE(contentOf(file), made);
+    QCOMPARE(itemsIn(file), 0);
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet(runCommandVariable)) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return CommandLine(QCoreApplication::arguments()).run(out, err);
+    }
+    TestDemoCommand test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_democommand.moc"

@@ -1,6 +1,8 @@
 #include "common/GridPrinter.h"
 #include "grid/GridRoles.h"
+#include "grid/SequentialQueryModel.h"
 #include "support/ScriptedMessages.h"
+#include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QPrintPreviewDialog>
@@ -16,6 +18,7 @@ class TestGridPrinter : public QObject {
 private Q_SLOTS:
     void previewShowsPagesAndExportsThemToPdf();
     void reportsPdfThatCannotBeWritten();
+    void readFailureOfAWindowedListStopsPreviewAndPdf();
 };
 
 namespace {
@@ -88,6 +91,44 @@ void TestGridPrinter::reportsPdfThatCannotBeWritten() {
     QCOMPARE(messages.shown().size(), 1);
     QCOMPARE(messages.shown().at(0).kind, Messages::Error);
     QVERIFY(messages.lastText().contains(QDir::toNativeSeparators(pdf)));
+}
+
+// A list read as it is printed (SequentialQueryModel) that ends after 3 of the 500 rows it counted:
+// the preview reports the engine's message and closes, and no PDF replaces what was at its path.
+void TestGridPrinter::readFailureOfAWindowedListStopsPreviewAndPdf() {
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    for (const QString& code : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
+        QVERIFY(t.db.execute(QStringLiteral("insert into SETs(F_code, F_amount) values(?, 1)"), {code}));
+    SequentialQueryModel model(t.db,
+                               {QStringLiteral("select F_code, F_amount from SETs order by F_code"), {}},
+                               {QStringLiteral("select 500"), {}});
+    QVERIFY(model.isValid());
+    const Grid grid(0);
+    const QString failure = GridPrinter::readFailureText(QStringLiteral("只读到 3 行，少于统计的 500 行。"));
+
+    GridPrinter printer(model, grid.columns, texts, t.messages);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("设备清单.pdf"));
+    {
+        QFile earlier(pdf);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    QVERIFY(!printer.exportPdf(pdf));
+    QCOMPARE(t.messages.texts(), QStringList{failure});
+    QCOMPARE(t.messages.shown().at(0).kind, Messages::Error);
+    QFile kept(pdf);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("设备清单.pdf")});
+
+    GridPrinter previewed(model, grid.columns, texts, t.messages);
+    std::unique_ptr<QPrintPreviewDialog> dialog(previewed.createPreview(nullptr));
+    dialog->show();
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QCOMPARE(t.messages.texts(), (QStringList{failure, failure}));
 }
 
 QTEST_MAIN(TestGridPrinter)

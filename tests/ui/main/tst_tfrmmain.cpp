@@ -13,6 +13,7 @@
 #include "main/EquipmentSearchBar.h"
 #include "main/NavigationPane.h"
 #include "main/TFrmMain.h"
+#include "support/ReadOnlyAccess.h"
 #include "support/ScriptedMessages.h"
 #include "support/SheetReader.h"
 
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void exportWritesEveryListedRowInTheListOrder();
     void failedListReadSaysSoAndShowsWhatIsListed();
     void databaseIsCheckedAfterShowing();
+    void readOnlyDatabaseIsAnnounced();
     void grabMainWindow();
 };
 
@@ -439,6 +441,33 @@ void TestTFrmMain::databaseIsCheckedAfterShowing() {
     QCOMPARE(f.messages.shown().size(), 1);
     QCOMPARE(f.messages.shown().first().kind, Messages::Error);
     QVERIFY(f.messages.lastText().contains(QStringLiteral("Page 42")));
+}
+
+// A database that cannot be written is opened read-only, and the main window says at its first showing
+// that changes are not possible.
+void TestTFrmMain::readOnlyDatabaseIsAnnounced() {
+    QTemporaryDir dir;
+    ProgramFolder folder(dir.filePath(QStringLiteral("程序")));
+    QVERIFY(folder.create());
+    ScriptedMessages messages;
+    {
+        DataModule maker(folder, messages);
+        QString error;
+        QVERIFY2(maker.createDatabaseIn(folder.defaultDataFolder(), &error), qPrintable(error));
+    }
+    const ReadOnlyAccess readOnly(folder.root(), folder.defaultDataFolder());
+    QVERIFY(readOnly.isValid());
+    DataModule data(folder, messages);
+    QCOMPARE(data.connect(), DataModule::OpenResult::Opened);
+    QVERIFY(data.db().isReadOnly());
+    data.session().operatorName = QStringLiteral("admin");
+    TFrmMain window(data);
+    window.show();
+    window.runFirstShowing();
+    QCOMPARE(messages.texts(), QStringList{DataModule::readOnlyText()});
+    QCOMPARE(messages.shown().first().kind, Messages::Information);
+    messages.answer(Messages::Yes);
+    window.close();
 }
 
 void TestTFrmMain::grabMainWindow() {
