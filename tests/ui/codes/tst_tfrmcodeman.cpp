@@ -6,6 +6,7 @@
 #include "common/TFrmDispFieldXZ.h"
 #include "db/DatabaseCreator.h"
 #include "support/ScriptedMessages.h"
+#include "support/ui/OperatorTyping.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,24 +135,11 @@ QWidget* openEditor(const TFrmCodeMan& window) {
     return view->indexWidget(view->currentIndex());
 }
 
-// Types into the box as the operator would: keys for ASCII, the input method's commits for the rest.
-void typeInto(QWidget* box, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClicks(box, QString(c));
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(box, &commit);
-        }
-    }
-}
-
 // Types into the editor of the current cell.
 void typeValue(TFrmCodeMan& window, const QString& text) {
     QWidget* editor = openEditor(window);
     QVERIFY(editor);
-    typeInto(editor, text);
+    OperatorTyping::type(editor, text);
 }
 
 // Browse mode: everything but "保存" and "取消", the tabs and a read-only grid; edit mode the reverse.
@@ -280,7 +268,7 @@ void TestTFrmCodeMan::typedRowsAreSavedInOneBatchAsTyped() {
     QWidget* editor = openEditor(window);
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    typeInto(editor, QStringLiteral("乙厂(新)"));
+    OperatorTyping::type(editor, QStringLiteral("乙厂(新)"));
     QTest::keyClick(editor, Qt::Key_Return);
     QVERIFY(window.save());
     QCOMPARE(f.stored(wxfactory), (QStringList{QStringLiteral("甲厂"), QStringLiteral("乙厂(新)"),
@@ -334,7 +322,7 @@ void TestTFrmCodeMan::refusedSaveStaysInEditMode() {
 
     // Corrected, it saves; a row added but left blank is not stored.
     QTest::keyClick(openEditor(window), Qt::Key_A, Qt::ControlModifier);
-    typeInto(openEditor(window), QStringLiteral("戊厂"));
+    OperatorTyping::type(openEditor(window), QStringLiteral("戊厂"));
     QTest::keyClick(window.grid()->view(), Qt::Key_Down);
     QVERIFY(openEditor(window));
     QVERIFY(window.save());

@@ -2,11 +2,12 @@
 #include "common/FilledComboBox.h"
 #include "common/NumberEdit.h"
 #include "common/RecordNavigator.h"
-#include "db/DatabaseCreator.h"
 #include "db/RecordCursor.h"
 #include "details/TfrmFileRecEdit.h"
 #include "details/TfrmSETrecEdit.h"
+#include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
+#include "support/ui/OperatorTyping.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,15 +50,6 @@ namespace {
 
 constexpr qint64 itemKey = 12;
 
-QString templateDatabase() {
-    static QTemporaryDir dir;
-    static const QString file = [] {
-        const QString path = dir.filePath(ProgramFolder::databaseFileName());
-        return DatabaseCreator::create(path, ProgramFolder(dir.path()), nullptr) ? path : QString();
-    }();
-    return file;
-}
-
 // The main window's detail list of one item, in key order.
 class ListCursor : public RecordCursor {
 public:
@@ -91,25 +83,15 @@ private:
     QString m_table;
 };
 
-struct Fixture {
-    QTemporaryDir dir;
-    ProgramFolder folder{dir.path()};
-    ScriptedMessages messages;
-    DataModule data{folder, messages};
+struct Fixture : ProgramFixture {
     ListCursor accessories{data.db(), QStringLiteral("t_SetREC")};
     ListCursor documents{data.db(), QStringLiteral("t_fileREC")};
     const QString summary = QStringLiteral("\n  设备编号:SB-001\n  设备名称:数控车床");
 
     Fixture() {
-        folder.create();
-        QFile::copy(templateDatabase(), ProgramFolder::databaseFileIn(folder.defaultDataFolder()));
-        QVERIFY(data.connect() == DataModule::OpenResult::Opened);
+        QVERIFY(isValid());
         data.clock().fix(QDateTime(QDate(2025, 3, 4), QTime(9, 30)));
-        QStringList settings;
-        QSqlQuery q = data.db().run(QStringLiteral("select F_Value from KeyValue order by F_ID"));
-        while (q.next())
-            settings << q.value(0).toString();
-        data.session().setSettings(settings);
+        loadSettings();
         accessories.read();
         documents.read();
     }
@@ -143,34 +125,6 @@ struct Fixture {
         return data.db().lastInsertId();
     }
 };
-
-// Types at the cursor the way the operator does; Chinese text arrives as committed input-method text.
-void typeText(QWidget* box, const QString& text) {
-    QString plain;
-    const auto flush = [&] {
-        if (!plain.isEmpty())
-            QTest::keyClicks(box, plain);
-        plain.clear();
-    };
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            plain += c;
-            continue;
-        }
-        flush();
-        QInputMethodEvent commit;
-        commit.setCommitString(c);
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box, &commit);
-    }
-    flush();
-}
-
-void type(QWidget* box, const QString& text) {
-    box->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Delete);
-    typeText(box, text);
-}
 
 } // namespace
 
@@ -228,17 +182,17 @@ void TestDetailForms::accessoryAmountFollowsQuantityAndPrice() {
     Fixture f;
     auto form = f.form<TfrmSETrecEdit>(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    type(form->amountBox(), QStringLiteral("4"));
-    type(form->priceBox(), QStringLiteral("12.5"));
+    OperatorTyping::replace(form->amountBox(), QStringLiteral("4"));
+    OperatorTyping::replace(form->priceBox(), QStringLiteral("12.5"));
     QCOMPARE(form->totalPriceBox()->value(), 50.0);
 
     // A typed amount holds until the quantity or the price changes.
-    type(form->totalPriceBox(), QStringLiteral("45"));
-    type(form->nameBox(), QStringLiteral("滤芯"));
+    OperatorTyping::replace(form->totalPriceBox(), QStringLiteral("45"));
+    OperatorTyping::replace(form->nameBox(), QStringLiteral("滤芯"));
     QCOMPARE(form->totalPriceBox()->value(), 45.0);
-    type(form->amountBox(), QStringLiteral("2"));
+    OperatorTyping::replace(form->amountBox(), QStringLiteral("2"));
     QCOMPARE(form->totalPriceBox()->value(), 25.0);
-    type(form->totalPriceBox(), QStringLiteral("24.9"));
+    OperatorTyping::replace(form->totalPriceBox(), QStringLiteral("24.9"));
 
     form->continuousBox()->setChecked(false);
     QVERIFY(form->save());
@@ -267,8 +221,8 @@ void TestDetailForms::partPickerFillsFromTheCatalogue() {
         return answer;
     });
     QVERIFY(!form->partButton()->isHidden());
-    type(form->codeBox(), QStringLiteral("BRG"));
-    type(form->amountBox(), QStringLiteral("3"));
+    OperatorTyping::replace(form->codeBox(), QStringLiteral("BRG"));
+    OperatorTyping::replace(form->amountBox(), QStringLiteral("3"));
     form->partButton()->click();
     QCOMPARE(asked, QStringList{QStringLiteral("BRG")});
     QCOMPARE(form->codeBox()->text(), QStringLiteral("BRG-6205"));
@@ -281,7 +235,7 @@ void TestDetailForms::partPickerFillsFromTheCatalogue() {
     QCOMPARE(form->totalPriceBox()->value(), 55.5);
 
     answer.clear();
-    type(form->nameBox(), QStringLiteral("自填"));
+    OperatorTyping::replace(form->nameBox(), QStringLiteral("自填"));
     form->pickPart();
     QCOMPARE(form->nameBox()->text(), QStringLiteral("自填"));
 }
@@ -318,8 +272,8 @@ void TestDetailForms::continuousAddingWritesTheItemsRowsAndStartsAgain() {
     const QString table = isDocument ? QStringLiteral("t_fileREC") : QStringLiteral("t_SetREC");
     const QString nameColumn = isDocument ? QStringLiteral("F_FileName") : QStringLiteral("F_name");
     for (const QString& text : {QStringLiteral("  第一 "), QStringLiteral("第二")}) {
-        type(name, text);
-        type(memo, QStringLiteral(" 说明 "));
+        OperatorTyping::replace(name, text);
+        OperatorTyping::replace(memo, QStringLiteral(" 说明 "));
         QVERIFY(form->save());
         QVERIFY(form->isVisible());
         QCOMPARE(form->windowTitle(),
@@ -345,7 +299,7 @@ void TestDetailForms::continuousAddingWritesTheItemsRowsAndStartsAgain() {
     QCOMPARE(list.idAt(list.currentRow()), rows.at(1).value(QStringLiteral("F_ID")).toLongLong());
 
     form->continuousBox()->setChecked(false);
-    type(name, QStringLiteral("第三"));
+    OperatorTyping::replace(name, QStringLiteral("第三"));
     QVERIFY(form->save());
     QCOMPARE(form->result(), int(QDialog::Accepted));
     QVERIFY(!form->isVisible());
@@ -355,8 +309,8 @@ void TestDetailForms::documentNameIsRequired() {
     Fixture f;
     auto form = f.form<TfrmFileRecEdit>(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    type(form->nameBox(), QStringLiteral("   "));
-    type(form->contentBox(), QStringLiteral("内容"));
+    OperatorTyping::replace(form->nameBox(), QStringLiteral("   "));
+    OperatorTyping::replace(form->contentBox(), QStringLiteral("内容"));
     QVERIFY(!form->save());
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("文档名称不能为空！")});
     QCOMPARE(f.messages.shown().first().kind, Messages::Information);
@@ -395,15 +349,15 @@ void TestDetailForms::documentBrowseFillsPlaceAndNameAndOpenPassesThePlace() {
     form->browse();
     QCOMPARE(form->nameBox()->text(), QStringLiteral("验收报告 v2.final.PDF"));
 
-    type(form->addressBox(), QStringLiteral("  档案室 3 号柜  "));
+    OperatorTyping::replace(form->addressBox(), QStringLiteral("  档案室 3 号柜  "));
     form->openButton()->click();
-    type(form->addressBox(), QStringLiteral("   "));
+    OperatorTyping::replace(form->addressBox(), QStringLiteral("   "));
     form->openDocument();
     QCOMPARE(opened, QStringList{QStringLiteral("档案室 3 号柜")});
     QVERIFY(f.messages.shown().isEmpty());
 
     // No program for it: said, not silently dropped.
-    type(form->addressBox(), QDir::toNativeSeparators(file));
+    OperatorTyping::replace(form->addressBox(), QDir::toNativeSeparators(file));
     opens = false;
     form->openDocument();
     QCOMPARE(f.messages.texts(), QStringList{TfrmFileRecEdit::noProgramText(QDir::toNativeSeparators(file))});
@@ -422,7 +376,7 @@ void TestDetailForms::dropDownsOfferTheCodeLists() {
     f.data.db().execute(QStringLiteral("insert into t_code(F_type, F_name) values('useemp', '李明')"));
     auto document = f.form<TfrmFileRecEdit>(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(document.get()));
-    type(document->typeBox(), QStringLiteral("自填类型"));
+    OperatorTyping::replace(document->typeBox(), QStringLiteral("自填类型"));
     QCOMPARE(document->typeBox()->count(), codeList(QStringLiteral("filetype")).size());
     QVERIFY(document->typeBox()->count() > 0);
     QCOMPARE(document->typeBox()->currentText(), QStringLiteral("自填类型"));
@@ -445,7 +399,7 @@ void TestDetailForms::navigatorEditsTheRowItMovesTo() {
     f.insertAccessory(QStringLiteral("X"), QStringLiteral("别的设备"), itemKey + 1);
     auto form = f.form<TfrmSETrecEdit>(EditMode::Edit);
     QCOMPARE(form->targetKey(), ids.at(0));
-    type(form->nameBox(), QStringLiteral("不保存"));
+    OperatorTyping::replace(form->nameBox(), QStringLiteral("不保存"));
     form->next();
     QCOMPARE(f.accessories.currentRow(), 1);
     QCOMPARE(form->nameBox()->text(), QStringLiteral("配件B"));
@@ -458,7 +412,7 @@ void TestDetailForms::navigatorEditsTheRowItMovesTo() {
     form->last();
     form->prior();
     QCOMPARE(form->targetKey(), ids.at(1));
-    type(form->nameBox(), QStringLiteral("改过的B"));
+    OperatorTyping::replace(form->nameBox(), QStringLiteral("改过的B"));
     QVERIFY(form->save());
     QCOMPARE(form->result(), int(QDialog::Accepted));
     const QList<QVariantMap> rows = f.rows(QStringLiteral("t_SetREC"));
@@ -480,17 +434,17 @@ void TestDetailForms::keysMoveSaveAndCancel() {
     QTest::keyClick(form->nameBox(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(QApplication::focusWidget(), form->empBox());
 
-    type(form->contentBox(), QStringLiteral("第一行"));
+    OperatorTyping::replace(form->contentBox(), QStringLiteral("第一行"));
     QTest::keyClick(form->contentBox(), Qt::Key_Return);
-    typeText(form->contentBox(), QStringLiteral("第二行"));
+    OperatorTyping::type(form->contentBox(), QStringLiteral("第二行"));
     QCOMPARE(form->contentBox()->toPlainText(), QStringLiteral("第一行\n第二行"));
 
-    type(form->nameBox(), QStringLiteral("图纸"));
+    OperatorTyping::replace(form->nameBox(), QStringLiteral("图纸"));
     QTest::keyClick(form->nameBox(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(f.rows(QStringLiteral("t_fileREC")).size(), 1);
     QVERIFY(form->isVisible());
 
-    type(form->nameBox(), QStringLiteral("不要"));
+    OperatorTyping::replace(form->nameBox(), QStringLiteral("不要"));
     QTest::keyClick(form->nameBox(), Qt::Key_Escape);
     QCOMPARE(form->result(), int(QDialog::Rejected));
     QVERIFY(!form->isVisible());
@@ -500,7 +454,7 @@ void TestDetailForms::keysMoveSaveAndCancel() {
 void TestDetailForms::failingSaveKeepsTheFormAndTheInput() {
     Fixture f;
     auto form = f.form<TfrmSETrecEdit>(EditMode::Add);
-    type(form->nameBox(), QStringLiteral("皮带"));
+    OperatorTyping::replace(form->nameBox(), QStringLiteral("皮带"));
     QVERIFY(f.data.db().execute(QStringLiteral("alter table t_SetREC drop column F_memo1")));
     QVERIFY(!form->save());
     QCOMPARE(f.messages.lastText(), QStringLiteral("保存失败，请检测数据库连接！"));

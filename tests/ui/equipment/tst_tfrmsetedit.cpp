@@ -3,11 +3,12 @@
 #include "common/FilledComboBox.h"
 #include "common/NumberEdit.h"
 #include "common/RecordNavigator.h"
-#include "db/DatabaseCreator.h"
 #include "db/RecordCursor.h"
 #include "equipment/EquipmentStore.h"
 #include "equipment/TfrmSETedit.h"
+#include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
+#include "support/ui/OperatorTyping.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,15 +51,6 @@ private Q_SLOTS:
 
 namespace {
 
-QString templateDatabase() {
-    static QTemporaryDir dir;
-    static const QString file = [] {
-        const QString path = dir.filePath(ProgramFolder::databaseFileName());
-        return DatabaseCreator::create(path, ProgramFolder(dir.path()), nullptr) ? path : QString();
-    }();
-    return file;
-}
-
 // The main window's list as the form sees it: the items in code order.
 class ListCursor : public RecordCursor {
 public:
@@ -90,25 +82,15 @@ private:
     Database& m_db;
 };
 
-struct Fixture {
-    QTemporaryDir dir;
-    ProgramFolder folder{dir.path()};
-    ScriptedMessages messages;
-    DataModule data{folder, messages};
+struct Fixture : ProgramFixture {
     std::unique_ptr<ListCursor> list;
     QStringList chooserCalls;
     QString chooserAnswer;
 
     Fixture() {
-        folder.create();
-        QFile::copy(templateDatabase(), ProgramFolder::databaseFileIn(folder.defaultDataFolder()));
-        QVERIFY(data.connect() == DataModule::OpenResult::Opened);
+        QVERIFY(isValid());
         data.clock().fix(QDateTime(QDate(2025, 3, 4), QTime(9, 30)));
-        QStringList settings;
-        QSqlQuery q = data.db().run(QStringLiteral("select F_Value from KeyValue order by F_ID"));
-        while (q.next())
-            settings << q.value(0).toString();
-        data.session().setSettings(settings);
+        loadSettings();
         list = std::make_unique<ListCursor>(data.db());
     }
 
@@ -129,15 +111,6 @@ struct Fixture {
         EquipmentStore(data.services()).save(r);
         list->read();
         return r.id;
-    }
-
-    QVariantMap row(qint64 id) {
-        QSqlQuery q = data.db().run(QStringLiteral("select * from SETs where F_ID = ?"), {id});
-        QVariantMap out;
-        if (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                out.insert(q.record().fieldName(i), q.value(i));
-        return out;
     }
 
     int rows() { return data.db().scalar(QStringLiteral("select count(*) from SETs")).toInt(); }
@@ -181,39 +154,9 @@ TableRecord fullItem() {
     return r;
 }
 
-// Types at the cursor the way the operator does; Chinese text arrives as the input method delivers
-// it, as committed text.
-void typeText(QWidget* box, const QString& text) {
-    QString plain;
-    const auto flush = [&] {
-        if (!plain.isEmpty())
-            QTest::keyClicks(box, plain);
-        plain.clear();
-    };
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            plain += c;
-            continue;
-        }
-        flush();
-        QInputMethodEvent commit;
-        commit.setCommitString(c);
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box, &commit);
-    }
-    flush();
-}
-
-// Focuses the box, replaces what is there, types.
-void type(QWidget* box, const QString& text) {
-    box->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Delete);
-    typeText(box, text);
-}
-
 void fillRequired(TfrmSETedit& form, const QString& code, const QString& name) {
-    type(form.codeBox(), code);
-    type(form.nameBox(), name);
+    OperatorTyping::replace(form.codeBox(), code);
+    OperatorTyping::replace(form.nameBox(), name);
 }
 
 } // namespace
@@ -266,13 +209,13 @@ void TestTfrmSETedit::copyNeedsANewCodeAndKeepsEveryOtherValue() {
     QCOMPARE(f.rows(), 1);
 
     form->continuousBox()->setChecked(false);
-    type(form->codeBox(), QStringLiteral("SB-002"));
+    OperatorTyping::replace(form->codeBox(), QStringLiteral("SB-002"));
     QVERIFY(form->save());
     QCOMPARE(form->result(), int(QDialog::Accepted));
     const qint64 copy = f.lastId();
     QVERIFY(copy != source);
-    QVariantMap expected = f.row(source);
-    QVariantMap actual = f.row(copy);
+    QVariantMap expected = f.item(source);
+    QVariantMap actual = f.item(copy);
     QCOMPARE(actual.value(QStringLiteral("F_mainID")).toLongLong(), copy);
     QCOMPARE(actual.value(QStringLiteral("F_code")).toString(), QStringLiteral("SB-002"));
     for (const QString& key :
@@ -297,49 +240,49 @@ void TestTfrmSETedit::editingKeepsItsCodeButNotAnother() {
         QVERIFY(form->continuousBox()->isHidden());
         QVERIFY(!form->navigator()->isHidden());
         QCOMPARE(form->targetKey(), a);
-        type(form->nameBox(), QStringLiteral("立式加工中心"));
+        OperatorTyping::replace(form->nameBox(), QStringLiteral("立式加工中心"));
         QVERIFY(form->save());
         QCOMPARE(form->result(), int(QDialog::Accepted));
-        QCOMPARE(f.row(a).value(QStringLiteral("F_name")).toString(), QStringLiteral("立式加工中心"));
-        QCOMPARE(f.row(a).value(QStringLiteral("F_mainID")).toLongLong(), a);
+        QCOMPARE(f.item(a).value(QStringLiteral("F_name")).toString(), QStringLiteral("立式加工中心"));
+        QCOMPARE(f.item(a).value(QStringLiteral("F_mainID")).toLongLong(), a);
         QCOMPARE(f.rows(), 2);
         QCOMPARE(f.list->idAt(f.list->currentRow()), a);
     }
     auto form = f.form(EditMode::Edit);
-    type(form->codeBox(), QStringLiteral("SB-009"));
+    OperatorTyping::replace(form->codeBox(), QStringLiteral("SB-009"));
     QVERIFY(!form->save());
     QCOMPARE(f.messages.lastText(), QStringLiteral("设备编号重复，请重新输入！"));
-    QCOMPARE(f.row(a).value(QStringLiteral("F_code")).toString(), QStringLiteral("SB-001"));
-    QCOMPARE(f.row(b).value(QStringLiteral("F_code")).toString(), QStringLiteral("SB-009"));
+    QCOMPARE(f.item(a).value(QStringLiteral("F_code")).toString(), QStringLiteral("SB-001"));
+    QCOMPARE(f.item(b).value(QStringLiteral("F_code")).toString(), QStringLiteral("SB-009"));
 }
 
 void TestTfrmSETedit::amountsFollowQuantityPriceAndOtherCosts() {
     Fixture f;
     auto form = f.form(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    type(form->amountBox(), QStringLiteral("3"));
-    type(form->priceBox(), QStringLiteral("2.5"));
+    OperatorTyping::replace(form->amountBox(), QStringLiteral("3"));
+    OperatorTyping::replace(form->priceBox(), QStringLiteral("2.5"));
     QCOMPARE(form->priceBox()->text(), QStringLiteral("2.5")); // plain while typing
     QCOMPARE(form->originValueBox()->value(), 7.5);
     QCOMPARE(form->totalPriceBox()->value(), 7.5);
-    type(form->otherPriceBox(), QStringLiteral("1"));
+    OperatorTyping::replace(form->otherPriceBox(), QStringLiteral("1"));
     QCOMPARE(form->totalPriceBox()->value(), 8.5);
     QCOMPARE(form->priceBox()->text(), QStringLiteral("￥2.50")); // formatted once left
 
     // A typed result holds until one of its inputs changes.
-    type(form->totalPriceBox(), QStringLiteral("100"));
-    type(form->originValueBox(), QStringLiteral("50"));
+    OperatorTyping::replace(form->totalPriceBox(), QStringLiteral("100"));
+    OperatorTyping::replace(form->originValueBox(), QStringLiteral("50"));
     QCOMPARE(form->originValueBox()->value(), 50.0);
     QCOMPARE(form->totalPriceBox()->value(), 51.0);
-    type(form->amountBox(), QStringLiteral("4"));
+    OperatorTyping::replace(form->amountBox(), QStringLiteral("4"));
     QCOMPARE(form->originValueBox()->value(), 10.0);
     QCOMPARE(form->totalPriceBox()->value(), 11.0);
-    type(form->totalPriceBox(), QStringLiteral("12.34"));
+    OperatorTyping::replace(form->totalPriceBox(), QStringLiteral("12.34"));
 
     form->continuousBox()->setChecked(false);
     fillRequired(*form, QStringLiteral("N-1"), QStringLiteral("电脑"));
     QVERIFY(form->save());
-    const QVariantMap row = f.row(f.lastId());
+    const QVariantMap row = f.item(f.lastId());
     QCOMPARE(row.value(QStringLiteral("F_amount")).toDouble(), 4.0);
     QCOMPARE(row.value(QStringLiteral("F_price")).toDouble(), 2.5);
     QCOMPARE(row.value(QStringLiteral("F_OriginValue")).toDouble(), 10.0);
@@ -365,7 +308,7 @@ void TestTfrmSETedit::uncheckedDatesAreStoredAsNoDateAndShownUnticked() {
         QVERIFY(form->save());
     }
     const qint64 id = f.lastId();
-    const QVariantMap row = f.row(id);
+    const QVariantMap row = f.item(id);
     QCOMPARE(row.value(QStringLiteral("F_buildDate")).toString(), QStringLiteral("1900-08-14"));
     QCOMPARE(row.value(QStringLiteral("F_buyDate")).toString(), QStringLiteral("2021-06-07"));
     QCOMPARE(row.value(QStringLiteral("F_beginDate")).toString(), QStringLiteral("2025-03-04"));
@@ -390,14 +333,14 @@ void TestTfrmSETedit::textsAreTrimmedExceptCustomFields() {
     auto form = f.form(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     fillRequired(*form, QStringLiteral("  N-1 "), QStringLiteral("  笔记本电脑  "));
-    type(form->specBox(), QStringLiteral(" X1 "));
-    type(form->useStatusBox(), QStringLiteral(" 闲置 "));
-    type(form->memo1Box(), QStringLiteral("  合格  "));
-    type(form->zfBox(0), QStringLiteral("  左右留空  "));
-    type(form->zfBox(4), QStringLiteral(" "));
+    OperatorTyping::replace(form->specBox(), QStringLiteral(" X1 "));
+    OperatorTyping::replace(form->useStatusBox(), QStringLiteral(" 闲置 "));
+    OperatorTyping::replace(form->memo1Box(), QStringLiteral("  合格  "));
+    OperatorTyping::replace(form->zfBox(0), QStringLiteral("  左右留空  "));
+    OperatorTyping::replace(form->zfBox(4), QStringLiteral(" "));
     form->continuousBox()->setChecked(false);
     QVERIFY(form->save());
-    const QVariantMap row = f.row(f.lastId());
+    const QVariantMap row = f.item(f.lastId());
     QCOMPARE(row.value(QStringLiteral("F_code")).toString(), QStringLiteral("N-1"));
     QCOMPARE(row.value(QStringLiteral("F_name")).toString(), QStringLiteral("笔记本电脑"));
     QCOMPARE(row.value(QStringLiteral("F_spec")).toString(), QStringLiteral("X1"));
@@ -414,8 +357,8 @@ void TestTfrmSETedit::continuousAddingKeepsTheTypeAndGivesFreshKeys() {
     QVERIFY(form->continuousBox()->isChecked());
     const QString computers = QStringLiteral("\\\\办公设备\\电脑");
     fillRequired(*form, QStringLiteral("PC-1"), QStringLiteral("台式机"));
-    type(form->typeBox(), computers);
-    type(form->amountBox(), QStringLiteral("5"));
+    OperatorTyping::replace(form->typeBox(), computers);
+    OperatorTyping::replace(form->amountBox(), QStringLiteral("5"));
     QVERIFY(form->save());
     QVERIFY(form->isVisible());
     QCOMPARE(form->windowTitle(), QStringLiteral("设备档案 - 新增"));
@@ -481,7 +424,7 @@ void TestTfrmSETedit::navigatorEditsTheRowItMovesTo() {
         ids << f.seed(r);
     }
     auto form = f.form(EditMode::Edit);
-    type(form->nameBox(), QStringLiteral("不保存"));
+    OperatorTyping::replace(form->nameBox(), QStringLiteral("不保存"));
     form->next();
     QCOMPARE(f.list->currentRow(), 1);
     QCOMPARE(form->nameBox()->text(), QStringLiteral("设备B"));
@@ -495,10 +438,10 @@ void TestTfrmSETedit::navigatorEditsTheRowItMovesTo() {
     form->last();
     form->prior();
     QCOMPARE(form->codeBox()->text(), QStringLiteral("B"));
-    type(form->nameBox(), QStringLiteral("改过的B"));
+    OperatorTyping::replace(form->nameBox(), QStringLiteral("改过的B"));
     QVERIFY(form->save());
-    QCOMPARE(f.row(ids.at(0)).value(QStringLiteral("F_name")).toString(), QStringLiteral("设备A"));
-    QCOMPARE(f.row(ids.at(1)).value(QStringLiteral("F_name")).toString(), QStringLiteral("改过的B"));
+    QCOMPARE(f.item(ids.at(0)).value(QStringLiteral("F_name")).toString(), QStringLiteral("设备A"));
+    QCOMPARE(f.item(ids.at(1)).value(QStringLiteral("F_name")).toString(), QStringLiteral("改过的B"));
     QCOMPARE(f.list->idAt(f.list->currentRow()), ids.at(1));
 }
 
@@ -512,9 +455,9 @@ void TestTfrmSETedit::keysMoveSaveAndCancel() {
     QTest::keyClick(form->nameBox(), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(QApplication::focusWidget(), form->typeBox());
 
-    type(form->memo1Box(), QStringLiteral("第一行"));
+    OperatorTyping::replace(form->memo1Box(), QStringLiteral("第一行"));
     QTest::keyClick(form->memo1Box(), Qt::Key_Return);
-    typeText(form->memo1Box(), QStringLiteral("第二行"));
+    OperatorTyping::type(form->memo1Box(), QStringLiteral("第二行"));
     QCOMPARE(form->memo1Box()->toPlainText(), QStringLiteral("第一行\n第二行"));
     QCOMPARE(QApplication::focusWidget(), form->memo1Box());
 
@@ -523,7 +466,7 @@ void TestTfrmSETedit::keysMoveSaveAndCancel() {
     QCOMPARE(f.rows(), 1);
     QVERIFY(form->isVisible());
 
-    type(form->codeBox(), QStringLiteral("K-2"));
+    OperatorTyping::replace(form->codeBox(), QStringLiteral("K-2"));
     QTest::keyClick(form->codeBox(), Qt::Key_Escape);
     QCOMPARE(form->result(), int(QDialog::Rejected));
     QVERIFY(!form->isVisible());
@@ -538,7 +481,7 @@ void TestTfrmSETedit::dropDownsAndPickButtons() {
     auto form = f.form(EditMode::Add);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(form->useStatusBox()->count(), 0);
-    type(form->useStatusBox(), QStringLiteral("自填状态"));
+    OperatorTyping::replace(form->useStatusBox(), QStringLiteral("自填状态"));
     QStringList statuses;
     QSqlQuery q = f.data.db().run(QStringLiteral("select F_name from t_code where F_type = 'usestatus'"));
     while (q.next())
@@ -550,7 +493,7 @@ void TestTfrmSETedit::dropDownsAndPickButtons() {
     QCOMPARE(form->unitBox()->count(), 1);
     QCOMPARE(form->unitBox()->itemText(0), QStringLiteral("套"));
 
-    type(form->typeBox(), QStringLiteral("旧类型"));
+    OperatorTyping::replace(form->typeBox(), QStringLiteral("旧类型"));
     f.chooserAnswer = QStringLiteral("\\\\办公设备\\打印机");
     form->typeButton()->click();
     QCOMPARE(form->typeBox()->text(), f.chooserAnswer);

@@ -1,6 +1,5 @@
 #include "app/CommandRegistry.h"
 #include "app/DataModule.h"
-#include "app/PasswordHasher.h"
 #include "common/DataGrid.h"
 #include "common/GridExporter.h"
 #include "common/TFrmDispFieldXZ.h"
@@ -18,7 +17,7 @@
 #include "main/PictureView.h"
 #include "main/TFrmMain.h"
 #include "operators/RightsApplier.h"
-#include "operators/RightsCatalogue.h"
+#include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
 #include "support/SheetReader.h"
 
@@ -29,7 +28,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -96,33 +94,16 @@ DetailGridPage* gridOf(const QWidget& area, int tab) {
     return part<DetailGridPage>(area, QStringLiteral("detailGrid%1").arg(tab));
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    ProgramFolder folder{dir.path()};
-    ScriptedMessages messages;
-    DataModule data{folder, messages};
+// A detail area with its own command registry, for the operator with those rights.
+struct Fixture : ProgramFixture {
     CommandRegistry commands;
     std::unique_ptr<DetailArea> area;
 
     explicit Fixture(const QString& operatorName = QStringLiteral("admin"), const QList<int>& rights = {}) {
-        folder.create();
-        QString error;
-        data.createDatabaseIn(folder.defaultDataFolder(), &error);
-        data.connect();
-        data.session().operatorName = operatorName;
-        if (!Session::isSuperUserName(operatorName)) {
-            data.db().execute(QStringLiteral("insert into OperList (F_Name, F_PassWord) values (?, ?)"),
-                              {operatorName, PasswordHasher::hash(QString())});
-            for (int code : rights)
-                grant(code);
-        }
+        signIn(operatorName, rights);
         data.clock().fix(QDateTime(QDate(2024, 5, 6), QTime(10, 0)));
         area = std::make_unique<DetailArea>(data, commands);
         RightsApplier::apply(data.services(), commands);
-    }
-    void grant(int code) {
-        data.db().execute(QStringLiteral("insert into OperLimit (F_OperName, F_lmtName) values (?, ?)"),
-                          {data.session().operatorName, RightsCatalogue::find(code)->name});
     }
     qint64 addItem(const QString& code, const QString& memo = {}) {
         data.db().execute(QStringLiteral("insert into SETs(F_code, F_name, F_memo2) values(?, ?, ?)"),
@@ -130,15 +111,6 @@ struct Fixture {
         const qint64 id = data.db().lastInsertId();
         data.db().execute(QStringLiteral("update SETs set F_mainID = F_ID where F_ID = ?"), {id});
         return id;
-    }
-    QVariantMap item(qint64 id) {
-        QSqlQuery q = data.db().run(QStringLiteral("select * from SETs where F_ID = ?"), {id});
-        QVariantMap values;
-        if (q.next()) {
-            for (int i = 0; i < q.record().count(); ++i)
-                values.insert(q.record().fieldName(i), q.value(i));
-        }
-        return values;
     }
     void show(qint64 id) { area->setCurrentItem(id, item(id)); }
     void insert(const QString& sql, const QVariantList& values) { QVERIFY(data.db().execute(sql, values)); }

@@ -1,17 +1,13 @@
 #include "app/DataModule.h"
-#include "app/PasswordHasher.h"
 #include "common/DataGrid.h"
 #include "main/DetailArea.h"
 #include "main/EquipmentBrowser.h"
 #include "main/TFrmMain.h"
-#include "operators/RightsApplier.h"
-#include "operators/RightsCatalogue.h"
-#include "support/ScriptedMessages.h"
+#include "support/ui/MainWindowFixture.h"
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -38,37 +34,13 @@ const QList<CommandId>& readOnlyCommands() {
     return ids;
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    ProgramFolder folder{dir.path()};
-    ScriptedMessages messages;
-    DataModule data{folder, messages};
-    std::unique_ptr<TFrmMain> window;
-
-    explicit Fixture(const QString& operatorName, const QList<int>& rights) {
-        folder.create();
-        QString error;
-        data.createDatabaseIn(folder.defaultDataFolder(), &error);
-        data.connect();
+// The main window of a register holding one item, for the operator with those rights.
+struct Fixture : MainWindowFixture {
+    Fixture(const QString& operatorName, const QList<int>& rights) {
         data.db().execute(QStringLiteral("insert into SETs(F_code, F_name) values('1', '甲')"));
         data.db().execute(QStringLiteral("update SETs set F_mainID = F_ID"));
-        data.db().execute(QStringLiteral("insert into OperList (F_Name, F_PassWord) values (?, ?)"),
-                          {operatorName, PasswordHasher::hash(QString())});
-        for (int code : rights)
-            data.db().execute(QStringLiteral("insert into OperLimit (F_OperName, F_lmtName) values (?, ?)"),
-                              {operatorName, RightsCatalogue::find(code)->name});
-        data.session().operatorName = operatorName;
-        window = std::make_unique<TFrmMain>(data);
-        // As the login does.
-        RightsApplier::apply(data.services(), window->commands());
-        window->updateMenuVisibility();
-        window->show();
-        window->runFirstShowing();
-        window->browser()->waitUntilLoaded();
-    }
-    ~Fixture() {
-        messages.answer(Messages::Yes);
-        window->close();
+        signIn(operatorName, rights);
+        openWindow();
     }
 };
 

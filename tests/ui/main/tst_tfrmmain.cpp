@@ -16,6 +16,7 @@
 #include "support/ReadOnlyAccess.h"
 #include "support/ScriptedMessages.h"
 #include "support/SheetReader.h"
+#include "support/ui/MainWindowFixture.h"
 
 #include <QDialog>
 #include <QDir>
@@ -53,31 +54,14 @@ private Q_SLOTS:
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    ProgramFolder folder{dir.path()};
-    ScriptedMessages messages;
-    DataModule data{folder, messages};
-    std::unique_ptr<TFrmMain> window;
-
+// The main window for the administrator, over a register with that many demonstration items.
+struct Fixture : MainWindowFixture {
     explicit Fixture(int demoItems = 0) {
-        folder.create();
-        QString error;
-        data.createDatabaseIn(folder.defaultDataFolder(), &error);
-        data.connect();
         if (demoItems > 0)
             DemoData(data.db()).fill(demoItems);
-        data.session().operatorName = QStringLiteral("admin");
-        window = std::make_unique<TFrmMain>(data);
-        window->show();
-        window->runFirstShowing();
-        browser()->waitUntilLoaded();
+        signIn(QStringLiteral("admin"));
+        openWindow();
     }
-    ~Fixture() {
-        messages.answer(Messages::Yes);
-        window->close();
-    }
-    EquipmentBrowser* browser() { return window->browser(); }
     int shown() {
         browser()->waitUntilLoaded();
         return browser()->count();
