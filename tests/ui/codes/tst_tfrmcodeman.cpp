@@ -4,7 +4,7 @@
 #include "common/DataGrid.h"
 #include "common/GridPrinter.h"
 #include "common/TFrmDispFieldXZ.h"
-#include "db/DatabaseCreator.h"
+#include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
 #include "support/ui/OperatorTyping.h"
 
@@ -58,15 +58,6 @@ int tabOf(const QString& kind) {
     return -1;
 }
 
-QString templateDatabase() {
-    static QTemporaryDir dir;
-    static const QString file = [] {
-        const QString path = dir.filePath(ProgramFolder::databaseFileName());
-        return DatabaseCreator::create(path, ProgramFolder(dir.path()), nullptr) ? path : QString();
-    }();
-    return file;
-}
-
 // Runs the step once the next modal dialog is up, as the operator would act on it.
 template <typename Dialog> void whenShown(std::function<void(Dialog&)> step) {
     QTimer::singleShot(0, qApp, [step] {
@@ -76,18 +67,12 @@ template <typename Dialog> void whenShown(std::function<void(Dialog&)> step) {
     });
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    ProgramFolder folder{dir.path()};
-    ScriptedMessages messages;
-    DataModule data{folder, messages};
+struct Fixture : ProgramFixture {
     bool ready = false;
 
     Fixture() {
-        ready = folder.create() &&
-                QFile::copy(templateDatabase(), ProgramFolder::databaseFileIn(folder.defaultDataFolder())) &&
-                data.connect() == DataModule::OpenResult::Opened &&
-                data.db().execute(QStringLiteral("delete from t_code")) && add(wxfactory, factories) &&
+        ready = isValid() && data.db().execute(QStringLiteral("delete from t_code")) &&
+                add(wxfactory, factories) &&
                 add(QStringLiteral("usestatus"), {QStringLiteral("正常使用"), QStringLiteral("闲置")}) &&
                 add(QStringLiteral("unit"), {QStringLiteral("台")});
         data.clock().fix(QDateTime(QDate(2025, 3, 4), QTime(9, 30)));

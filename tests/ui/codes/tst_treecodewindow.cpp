@@ -4,6 +4,7 @@
 #include "codes/TreeCodeStore.h"
 #include "codes/TreeCodeView.h"
 #include "codes/TreeCodeWindow.h"
+#include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
 
 #include <QAction>
@@ -46,20 +47,12 @@ using Mode = TreeCodeWindow::Mode;
 const TreeCodeKind typeTree(TreeCodeKind::EquipmentType);
 const TreeCodeKind departmentTree(TreeCodeKind::Department);
 
-struct Fixture {
-    QTemporaryDir dir;
-    ProgramFolder folder{dir.path()};
-    ScriptedMessages messages;
-    DataModule data{folder, messages};
+struct Fixture : ProgramFixture {
     QStringList asked;   // "title | preset" of every caption question
     QStringList answers; // the names typed, in order; cancelled when none is left
     bool ready = false;
 
-    Fixture() {
-        QString error;
-        ready = folder.create() && data.createDatabaseIn(folder.defaultDataFolder(), &error) &&
-                data.connect() == DataModule::OpenResult::Opened && seed();
-    }
+    Fixture() { ready = isValid() && seed(); }
 
     bool node(const QString& flag, const QString& code, const QString& name, const QString& path) {
         return data.db().execute(

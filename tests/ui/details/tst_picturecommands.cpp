@@ -1,6 +1,6 @@
 #include "app/DataModule.h"
-#include "db/DatabaseCreator.h"
 #include "details/PictureCommands.h"
+#include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
 
 #include <QDir>
@@ -27,21 +27,8 @@ private Q_SLOTS:
 
 namespace {
 
-QString templateDatabase() {
-    static QTemporaryDir dir;
-    static const QString file = [] {
-        const QString path = dir.filePath(ProgramFolder::databaseFileName());
-        return DatabaseCreator::create(path, ProgramFolder(dir.path()), nullptr) ? path : QString();
-    }();
-    return file;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
+struct Fixture : ProgramFixture {
     QTemporaryDir sources;
-    ProgramFolder folder{dir.path()};
-    ScriptedMessages messages;
-    DataModule data{folder, messages};
     PictureCommands commands{data};
     QStringList namesAsked;
     QStringList answers;
@@ -49,9 +36,7 @@ struct Fixture {
     QString chosenFile;
 
     Fixture() {
-        folder.create();
-        QFile::copy(templateDatabase(), ProgramFolder::databaseFileIn(folder.defaultDataFolder()));
-        QVERIFY(data.connect() == DataModule::OpenResult::Opened);
+        QVERIFY(isValid());
         commands.setNameAsker([this](const QString& initial) {
             namesAsked << initial;
             return answers.isEmpty() ? QString() : answers.takeFirst();

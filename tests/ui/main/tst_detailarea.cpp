@@ -20,6 +20,7 @@
 #include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
 #include "support/SheetReader.h"
+#include "support/ui/MainWindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -801,24 +802,13 @@ void TestDetailArea::grabDetailArea() {
     if (out.isEmpty())
         QSKIP("set TRSETS_GRAB_DIR to write pictures of the windows");
     QDir().mkpath(out);
-    QTemporaryDir dir;
-    ProgramFolder folder(dir.path());
-    folder.create();
-    ScriptedMessages messages;
-    DataModule data(folder, messages);
-    QString error;
-    data.createDatabaseIn(folder.defaultDataFolder(), &error);
-    data.connect();
+    MainWindowFixture f;
+    DataModule& data = f.data;
     QVERIFY(DemoData(data.db()).fill(200));
-    data.session().operatorName = QStringLiteral("admin");
-
-    TFrmMain window(data);
+    f.signIn(QStringLiteral("admin"));
+    TFrmMain& window = f.openWindow();
     DetailArea* area = window.detailArea();
     window.resize(1400, 900);
-    window.show();
-    window.runFirstShowing();
-    window.refreshList();
-    QVERIFY(window.browser()->waitUntilLoaded());
 
     // The item with a record of every kind, given accessories, documents and pictures as well.
     const qint64 item = data.db().scalar(QStringLiteral("select min(F_setID) from T_BYmain")).toLongLong();
@@ -840,7 +830,7 @@ void TestDetailArea::grabDetailArea() {
                        "F_STdate, F_PZemp, F_PZdate) values(?, '数控车床', '使用部门', '一车间', '二车间', "
                        "'王五', '2024-03-01', '', '1900-08-14')"),
         {item});
-    QDir().mkpath(folder.imagesFolder());
+    QDir().mkpath(f.folder.imagesFolder());
     const QList<QPair<QString, QColor>> pictures{{QStringLiteral("正面"), QColor(200, 80, 60)},
                                                  {QStringLiteral("铭牌"), QColor(60, 140, 90)},
                                                  {QStringLiteral("控制柜内部"), QColor(70, 90, 190)}};
@@ -851,7 +841,7 @@ void TestDetailArea::grabDetailArea() {
         QPainter painter(&image);
         painter.fillRect(10, 10, 30, 30, Qt::white);
         painter.end();
-        const QString path = QDir(folder.imagesFolder()).filePath(QStringLiteral("p%1.png").arg(++n));
+        const QString path = QDir(f.folder.imagesFolder()).filePath(QStringLiteral("p%1.png").arg(++n));
         image.save(path);
         data.db().execute(
             QStringLiteral("insert into t_imageREC(F_mainID, F_FileName, F_imagePath, F_FileExt) "
@@ -872,8 +862,6 @@ void TestDetailArea::grabDetailArea() {
         QVERIFY(window.grab().save(out + QStringLiteral("/detail-tab%1.png").arg(tab)));
         QVERIFY(area->grab().save(out + QStringLiteral("/detail-area-tab%1.png").arg(tab)));
     }
-    messages.answer(Messages::Yes);
-    window.close();
 }
 
 QTEST_MAIN(TestDetailArea)
