@@ -6,7 +6,7 @@ packages=(
     build-essential cmake pkg-config git
     qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev qt6-tools-dev libgl-dev
     libqt6sql6-sqlite libqt6sql6-psql
-    libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev libsodium-dev mdbtools-dev
+    libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev libsodium-dev libicu-dev mdbtools-dev
     fonts-noto-cjk qt6-translations-l10n
     poppler-utils xvfb sqlite3 unzip
 )

@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "codes/TreeCodeModel.h"
 #include "db/Database.h"
+#include "db/SortKeys.h"
 #include "db/Transaction.h"
 #include "equipment/EquipmentQuery.h"
 
@@ -144,7 +145,10 @@ bool TreeCodeStore::rename(const QString& code, const TreeCodeKind& kind, const 
                      {QStringLiteral(" and F_flag = ? and substr(F_code, 1, length(?)) = ?"),
                       {kind.flag(), code, code}}))
         return false;
-    if (!db.execute(QStringLiteral(
+    // The moved items' paths have new sort keys: the paths at or below the new path are keyed anew.
+    if (!SortKeys::refresh(db, QStringLiteral("SETs"), kind.equipmentColumn(),
+                           EquipmentQuery::subtreeCondition(kind.equipmentColumn(), newPath)) ||
+        !db.execute(QStringLiteral(
                         "update t_treecode set F_name = ?, F_likecode = ? where F_code = ? and F_flag = ?"),
                     {name, newPath, code, kind.flag()}) ||
         !transaction.commit()) {

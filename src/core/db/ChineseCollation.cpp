@@ -2,8 +2,59 @@
 
 #include <QLocale>
 
+#include <unicode/ucol.h>
+
+#include <memory>
+
+namespace {
+
+QLocale chinese() {
+    return QLocale(QLocale::Chinese, QLocale::China);
+}
+
+struct CollatorClose {
+    void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+
+// ICU's collator for the Chinese locale with the attributes QCollator gives it for a case-blind
+// comparison (normalised input, case ignored, numbers digit by digit, punctuation not ignored), so
+// that keys and collator() agree. A collator must not be used by two threads at once: each thread
+// has its own.
+UCollator* keyCollator() {
+    thread_local const std::unique_ptr<UCollator, CollatorClose> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* opened =
+            ucol_open(chinese().bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1(), &status);
+        ucol_setAttribute(opened, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(opened, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(opened, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(opened, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        return std::unique_ptr<UCollator, CollatorClose>(U_SUCCESS(status) ? opened : nullptr);
+    }();
+    return collator.get();
+}
+
+} // namespace
+
 QCollator ChineseCollation::collator() {
-    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+    QCollator collator{chinese()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
+}
+
+QByteArray ChineseCollation::sortKey(const QString& text) {
+    UCollator* collator = keyCollator();
+    Q_ASSERT(collator);
+    const auto* source = reinterpret_cast<const UChar*>(text.utf16());
+    QByteArray key(qMax<qsizetype>(64, text.size() * 4 + 8), Qt::Uninitialized);
+    int32_t length = ucol_getSortKey(collator, source, int32_t(text.size()),
+                                     reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+    if (length > key.size()) {
+        key.resize(length);
+        length = ucol_getSortKey(collator, source, int32_t(text.size()),
+                                 reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
+    }
+    // The key ends with a zero byte, which orders nothing.
+    key.resize(qMax(0, length - 1));
+    return key;
 }

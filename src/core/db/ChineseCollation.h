@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCollator>
+#include <QString>
 
 // The order of texts as Chinese users expect it: Chinese characters by their pinyin (the Chinese
 // collation of ICU), Latin letters without regard to case. Every sort of texts in the program's
@@ -8,4 +10,9 @@
 class ChineseCollation {
 public:
     static QCollator collator();
+
+    // The text's sort key in the same order: two keys compared byte by byte (as the database engines
+    // compare BLOB and bytea values) order their texts as collator() does, and texts the collator holds
+    // equal have equal keys. Lists ordered in SQL store it beside the text.
+    static QByteArray sortKey(const QString& text);
 };

@@ -1,7 +1,10 @@
 #include "db/Schema.h"
 
 #include "db/Database.h"
+#include "db/SortKeys.h"
 #include "db/Transaction.h"
+
+#include <functional>
 
 namespace {
 
@@ -171,36 +174,94 @@ QString equipmentListIndex(const char16_t* column, const char16_t* searched = u"
                           "F_SZ2, F_SZ3");
 }
 
-QList<IndexDef> buildIndexes() {
+// Every text column of the equipment table but the number has a sort key: the list can be ordered by
+// any of them. The number keeps the order of its characters, so that its prefix search and its order
+// use one index.
+QList<SortKeyDef> buildSortKeys() {
+    QList<SortKeyDef> keys;
+    for (const ColumnDef& c : Schema::table(QStringLiteral("SETs"))->columns) {
+        if (c.type == ColumnType::Text && c.name != QStringLiteral("F_code"))
+            keys.append({QStringLiteral("SETs"), c.name, c.name + QStringLiteral("SortKey")});
+    }
+    return keys;
+}
+
+// The list ordered by a column with a list index walks the index of its sort key; the key and the
+// retired flag in it let the engine count and pass over rows from the index alone.
+QString sortKeyIndex(const char16_t* column) {
+    return Schema::sortKeyOf(QStringLiteral("SETs"), QString::fromUtf16(column)) +
+           QStringLiteral(", F_ID, F_useFlag");
+}
+
+QList<IndexDef> sortKeyIndexes() {
     return {
-        {QStringLiteral("ix_sets_code"), QStringLiteral("SETs"), equipmentListIndex(u"F_code")},
-        {QStringLiteral("ix_sets_name"), QStringLiteral("SETs"),
-         equipmentListIndex(u"F_name", u", F_jscode, F_factory")},
-        {QStringLiteral("ix_sets_type"), QStringLiteral("SETs"), equipmentListIndex(u"F_type")},
-        {QStringLiteral("ix_sets_dept"), QStringLiteral("SETs"), equipmentListIndex(u"F_useDept")},
-        {QStringLiteral("ix_sets_status"), QStringLiteral("SETs"), equipmentListIndex(u"F_useStatus")},
-        {QStringLiteral("ix_sets_mainid"), QStringLiteral("SETs"), QStringLiteral("F_mainID")},
-        {QStringLiteral("ix_setrec_mainid"), QStringLiteral("t_SetREC"), QStringLiteral("F_mainID")},
-        {QStringLiteral("ix_filerec_mainid"), QStringLiteral("t_fileREC"), QStringLiteral("F_mainID")},
-        {QStringLiteral("ix_imagerec_mainid"), QStringLiteral("t_imageREC"), QStringLiteral("F_mainID")},
-        {QStringLiteral("ix_bgrec_setid"), QStringLiteral("T_BGrec"), QStringLiteral("F_setID")},
-        {QStringLiteral("ix_bymain_setid"), QStringLiteral("T_BYmain"), QStringLiteral("F_setID")},
-        {QStringLiteral("ix_bydetail_mainid"), QStringLiteral("T_BYdetail"), QStringLiteral("F_mainID")},
-        {QStringLiteral("ix_wxmain_setid"), QStringLiteral("T_WXmain"), QStringLiteral("F_setID")},
-        {QStringLiteral("ix_wxdetail_mainid"), QStringLiteral("T_WXdetail"), QStringLiteral("F_mainID")},
-        {QStringLiteral("ix_sgrec_setid"), QStringLiteral("T_SGrec"), QStringLiteral("F_SETid")},
-        {QStringLiteral("ix_goods_code"), QStringLiteral("t_goods"), QStringLiteral("F_code")},
-        {QStringLiteral("ix_goodjth_code"), QStringLiteral("t_GoodJTHrec"), QStringLiteral("F_GoodCode")},
-        {QStringLiteral("ix_code_type"), QStringLiteral("t_code"), QStringLiteral("F_type, F_name")},
-        {QStringLiteral("ix_treecode_flag"), QStringLiteral("t_treecode"), QStringLiteral("F_flag, F_code")},
-        {QStringLiteral("ix_grid_name"), QStringLiteral("cfg_Grid"), QStringLiteral("F_name, F_FieldName")},
-        {QStringLiteral("ix_operlimit_name"), QStringLiteral("OperLimit"), QStringLiteral("F_OperName")},
+        {QStringLiteral("ix_sets_name_sort"), QStringLiteral("SETs"), sortKeyIndex(u"F_name")},
+        {QStringLiteral("ix_sets_type_sort"), QStringLiteral("SETs"), sortKeyIndex(u"F_type")},
+        {QStringLiteral("ix_sets_dept_sort"), QStringLiteral("SETs"), sortKeyIndex(u"F_useDept")},
+        {QStringLiteral("ix_sets_status_sort"), QStringLiteral("SETs"), sortKeyIndex(u"F_useStatus")},
     };
 }
 
-// The statements that bring a database from version n - 1 to version n, for n = 2, 3, ...
-QList<QStringList> upgradeSteps() {
-    return {};
+QList<IndexDef> buildIndexes() {
+    return sortKeyIndexes() +
+           QList<IndexDef>{
+               {QStringLiteral("ix_sets_code"), QStringLiteral("SETs"), equipmentListIndex(u"F_code")},
+               {QStringLiteral("ix_sets_name"), QStringLiteral("SETs"),
+                equipmentListIndex(u"F_name", u", F_jscode, F_factory")},
+               {QStringLiteral("ix_sets_type"), QStringLiteral("SETs"), equipmentListIndex(u"F_type")},
+               {QStringLiteral("ix_sets_dept"), QStringLiteral("SETs"), equipmentListIndex(u"F_useDept")},
+               {QStringLiteral("ix_sets_status"), QStringLiteral("SETs"), equipmentListIndex(u"F_useStatus")},
+               {QStringLiteral("ix_sets_mainid"), QStringLiteral("SETs"), QStringLiteral("F_mainID")},
+               {QStringLiteral("ix_setrec_mainid"), QStringLiteral("t_SetREC"), QStringLiteral("F_mainID")},
+               {QStringLiteral("ix_filerec_mainid"), QStringLiteral("t_fileREC"), QStringLiteral("F_mainID")},
+               {QStringLiteral("ix_imagerec_mainid"), QStringLiteral("t_imageREC"),
+                QStringLiteral("F_mainID")},
+               {QStringLiteral("ix_bgrec_setid"), QStringLiteral("T_BGrec"), QStringLiteral("F_setID")},
+               {QStringLiteral("ix_bymain_setid"), QStringLiteral("T_BYmain"), QStringLiteral("F_setID")},
+               {QStringLiteral("ix_bydetail_mainid"), QStringLiteral("T_BYdetail"),
+                QStringLiteral("F_mainID")},
+               {QStringLiteral("ix_wxmain_setid"), QStringLiteral("T_WXmain"), QStringLiteral("F_setID")},
+               {QStringLiteral("ix_wxdetail_mainid"), QStringLiteral("T_WXdetail"),
+                QStringLiteral("F_mainID")},
+               {QStringLiteral("ix_sgrec_setid"), QStringLiteral("T_SGrec"), QStringLiteral("F_SETid")},
+               {QStringLiteral("ix_goods_code"), QStringLiteral("t_goods"), QStringLiteral("F_code")},
+               {QStringLiteral("ix_goodjth_code"), QStringLiteral("t_GoodJTHrec"),
+                QStringLiteral("F_GoodCode")},
+               {QStringLiteral("ix_code_type"), QStringLiteral("t_code"), QStringLiteral("F_type, F_name")},
+               {QStringLiteral("ix_treecode_flag"), QStringLiteral("t_treecode"),
+                QStringLiteral("F_flag, F_code")},
+               {QStringLiteral("ix_grid_name"), QStringLiteral("cfg_Grid"),
+                QStringLiteral("F_name, F_FieldName")},
+               {QStringLiteral("ix_operlimit_name"), QStringLiteral("OperLimit"),
+                QStringLiteral("F_OperName")},
+           };
+}
+
+bool createIndex(Database& db, const IndexDef& index) {
+    return db.execute(
+        QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns));
+}
+
+// Version 2: the sort keys of the equipment texts, filled for the rows there are, and their indexes.
+bool addSortKeys(Database& db) {
+    for (const SortKeyDef& key : Schema::sortKeys()) {
+        if (!db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(key.table, key.key, db.dialect().sortKeyDefinition())))
+            return false;
+    }
+    if (!SortKeys::fillTable(db, QStringLiteral("SETs")))
+        return false;
+    for (const IndexDef& index : sortKeyIndexes()) {
+        if (!createIndex(db, index))
+            return false;
+    }
+    return true;
+}
+
+// The steps that bring a database from version n - 1 to version n, for n = 2, 3, ..., each run in
+// one transaction.
+QList<std::function<bool(Database&)>> upgradeSteps() {
+    return {addSortKeys};
 }
 
 } // namespace
@@ -214,7 +275,7 @@ const ColumnDef* TableDef::column(const QString& columnName) const {
 }
 
 int Schema::currentVersion() {
-    return 1;
+    return 2;
 }
 
 QString Schema::metaTable() {
@@ -229,6 +290,20 @@ const QList<TableDef>& Schema::tables() {
 const QList<IndexDef>& Schema::indexes() {
     static const QList<IndexDef> all = buildIndexes();
     return all;
+}
+
+const QList<SortKeyDef>& Schema::sortKeys() {
+    static const QList<SortKeyDef> all = buildSortKeys();
+    return all;
+}
+
+QString Schema::sortKeyOf(const QString& table, const QString& column) {
+    for (const SortKeyDef& key : sortKeys()) {
+        if (key.table.compare(table, Qt::CaseInsensitive) == 0 &&
+            key.column.compare(column, Qt::CaseInsensitive) == 0)
+            return key.key;
+    }
+    return {};
 }
 
 const TableDef* Schema::table(const QString& name) {
@@ -250,12 +325,16 @@ bool Schema::create(Database& db) {
         QStringList columns;
         for (const ColumnDef& c : t.columns)
             columns << c.name + QLatin1Char(' ') + db.dialect().columnDefinition(c.type, c.length);
+        for (const SortKeyDef& key : sortKeys()) {
+            if (key.table == t.name)
+                columns << key.key + QLatin1Char(' ') + db.dialect().sortKeyDefinition();
+        }
         if (!db.execute(
                 QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")))))
             return false;
     }
     for (const IndexDef& i : indexes()) {
-        if (!db.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(i.name, i.table, i.columns)))
+        if (!createIndex(db, i))
             return false;
     }
     if (!db.execute(QStringLiteral("CREATE TABLE %1 (F_key VARCHAR(50) PRIMARY KEY, F_value TEXT)")
@@ -287,14 +366,11 @@ bool Schema::upgrade(Database& db) {
     const int stored = storedVersion(db);
     if (stored < 1 || stored > currentVersion())
         return false;
-    const QList<QStringList> steps = upgradeSteps();
+    const QList<std::function<bool(Database&)>> steps = upgradeSteps();
     for (int version = stored + 1; version <= currentVersion(); ++version) {
         Transaction transaction(db);
-        for (const QString& statement : steps.at(version - 2)) {
-            if (!db.execute(statement))
-                return false;
-        }
-        if (!db.execute(
+        if (!transaction.isActive() || !steps.at(version - 2)(db) ||
+            !db.execute(
                 QStringLiteral("UPDATE %1 SET F_value = ? WHERE F_key = 'schema_version'").arg(metaTable()),
                 {version}) ||
             !transaction.commit())

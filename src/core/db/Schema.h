@@ -20,6 +20,14 @@ struct TableDef {
     const ColumnDef* column(const QString& columnName) const; // matched without regard to case
 };
 
+// A column the program keeps beside a text column: the text's sort key (ChineseCollation::sortKey), so
+// that the engine orders rows by it, comparing bytes, the way Chinese users expect the texts ordered.
+struct SortKeyDef {
+    QString table;
+    QString column; // the text column
+    QString key;    // the column holding its sort key
+};
+
 struct IndexDef {
     QString name;
     QString table;
@@ -35,6 +43,10 @@ public:
 
     static const QList<TableDef>& tables();
     static const QList<IndexDef>& indexes();
+    // The sort-key columns of every table, in the order of their text columns.
+    static const QList<SortKeyDef>& sortKeys();
+    // The sort-key column of the table's column, as the schema spells it; empty when it has none.
+    static QString sortKeyOf(const QString& table, const QString& column);
     static const TableDef* table(const QString& name); // nullptr when the table is unknown
 
     // The table's name as the schema spells it, or empty when unknown: the whitelist for statements

@@ -33,6 +33,10 @@ QString SqlDialect::columnDefinition(ColumnType type, int length) const {
     return {};
 }
 
+QString SqlDialect::sortKeyDefinition() const {
+    return m_engine == Engine::Sqlite ? QStringLiteral("BLOB") : QStringLiteral("BYTEA");
+}
+
 QStringList SqlDialect::connectionSetup(bool readOnly) const {
     if (m_engine != Engine::Sqlite)
         return {};

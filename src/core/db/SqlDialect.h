@@ -17,6 +17,8 @@ public:
 
     // The column type as written in CREATE TABLE; text columns compare without regard to case.
     QString columnDefinition(ColumnType type, int length) const;
+    // The type of a column holding sort keys (ChineseCollation::sortKey): bytes, compared byte by byte.
+    QString sortKeyDefinition() const;
 
     // The statements run on every new connection; a read-only connection changes nothing in the file.
     QStringList connectionSetup(bool readOnly) const;

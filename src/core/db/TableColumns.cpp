@@ -1,6 +1,7 @@
 #include "db/TableColumns.h"
 
 #include "app/DateText.h"
+#include "db/SortKeys.h"
 
 #include <QSqlQuery>
 
@@ -22,6 +23,20 @@ TableColumns::TableColumns(const QString& table, const QStringList& keptAsTyped,
         if (column.type != ColumnType::AutoNumber)
             m_columns << column;
     }
+    m_sortKeys = SortKeys::ofTable(m_table);
+}
+
+QStringList TableColumns::writtenNames(bool update) const {
+    QStringList list;
+    for (const ColumnDef& column : m_columns) {
+        if (!update || !m_writtenOnce.contains(column.name, Qt::CaseInsensitive))
+            list << column.name;
+    }
+    for (const SortKeyDef& key : m_sortKeys) {
+        if (!update || !m_writtenOnce.contains(key.column, Qt::CaseInsensitive))
+            list << key.key;
+    }
+    return list;
 }
 
 QStringList TableColumns::names() const {
@@ -71,17 +86,16 @@ QString TableColumns::selectStatement() const {
 }
 
 QString TableColumns::insertStatement() const {
-    const QStringList marks(m_columns.size(), QStringLiteral("?"));
+    const QStringList names = writtenNames(false);
+    const QStringList marks(names.size(), QStringLiteral("?"));
     return QStringLiteral("insert into %1(%2) values(%3)")
-        .arg(m_table, names().join(QStringLiteral(", ")), marks.join(QLatin1Char(',')));
+        .arg(m_table, names.join(QStringLiteral(", ")), marks.join(QLatin1Char(',')));
 }
 
 QString TableColumns::updateStatement() const {
     QStringList assignments;
-    for (const ColumnDef& column : m_columns) {
-        if (!m_writtenOnce.contains(column.name, Qt::CaseInsensitive))
-            assignments << column.name + QStringLiteral(" = ?");
-    }
+    for (const QString& name : writtenNames(true))
+        assignments << name + QStringLiteral(" = ?");
     return QStringLiteral("update %1 set %2 where F_ID = ?")
         .arg(m_table, assignments.join(QStringLiteral(", ")));
 }
@@ -110,6 +124,11 @@ QVariantList TableColumns::values(const TableRecord& record, bool update) const 
             list << DateText::toStorage(value.toDate());
         else
             list << (value.isNull() ? QVariant() : QVariant(value.toLongLong()));
+    }
+    // Each sort key follows the text as written above.
+    for (const SortKeyDef& key : m_sortKeys) {
+        if (!update || !m_writtenOnce.contains(key.column, Qt::CaseInsensitive))
+            list << SortKeys::of(record.values.value(key.column));
     }
     return list;
 }

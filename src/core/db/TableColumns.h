@@ -15,7 +15,8 @@ class QSqlQuery;
 // as read back, a new record's start values and the numeric columns a list can sum. Every column but
 // the key F_ID belongs to the record, so a column the form does not show keeps its stored value.
 // Texts are trimmed before they are written, except in the columns kept as typed. Columns written once
-// (a detail row's link to its item) are written by the insert and never changed by an update.
+// (a detail row's link to its item) are written by the insert and never changed by an update. The
+// statements that write a record also write the sort keys of its texts (Schema::sortKeys).
 class TableColumns {
 public:
     // table must be a table of the schema.
@@ -48,9 +49,12 @@ public:
 
 private:
     QVariantList values(const TableRecord& record, bool update) const;
+    // The columns an insert or an update writes, the sort keys after the others.
+    QStringList writtenNames(bool update) const;
 
     QString m_table;
     QList<ColumnDef> m_columns;
+    QList<SortKeyDef> m_sortKeys;
     QStringList m_keptAsTyped;
     QStringList m_writtenOnce;
 };

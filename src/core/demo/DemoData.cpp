@@ -3,6 +3,7 @@
 #include "app/DateText.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "db/SortKeys.h"
 #include "db/Transaction.h"
 
 #include <QSqlError>
@@ -538,7 +539,16 @@ bool DemoData::fillItems(int items) {
     if (items == 0)
         return true;
     const int modelCount = std::min(items, 2000);
-    const QStringList& columns = modelColumns();
+    // A model holds its texts' sort keys too, after its columns.
+    QStringList columns = modelColumns();
+    QList<qsizetype> keyed;
+    for (qsizetype c = 0; c < modelColumns().size(); ++c) {
+        const QString key = Schema::sortKeyOf(QStringLiteral("SETs"), modelColumns().at(c));
+        if (!key.isEmpty()) {
+            columns << key;
+            keyed << c;
+        }
+    }
     if (!m_db.execute(QStringLiteral("CREATE TEMP TABLE demo_model (n INTEGER PRIMARY KEY, %1)")
                           .arg(columns.join(QStringLiteral(", ")))))
         return fail(m_db.lastError());
@@ -550,7 +560,26 @@ bool DemoData::fillItems(int items) {
                     .arg(columns.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(columns.size()))))
             return fail(insert.lastError().text());
         for (int n = 0; n < modelCount; ++n) {
-            if (!Inserts::run(insert, QVariantList{n} + makeModel(models[n])))
+            QVariantList values = makeModel(models[n]);
+            for (qsizetype c : keyed)
+                values << SortKeys::of(values.at(c));
+            if (!Inserts::run(insert, QVariantList{n} + values))
+                return fail(insert.lastError().text());
+        }
+    }
+    // The asset number is each item's own: it is made here with its sort key, one row per item.
+    const qint64 firstId =
+        m_db.scalar(QStringLiteral("SELECT coalesce(max(F_ID), 0) FROM SETs")).toLongLong() + 1;
+    if (!m_db.execute(QStringLiteral(
+            "CREATE TEMP TABLE demo_item (i INTEGER PRIMARY KEY, asset TEXT, asset_key BLOB)")))
+        return fail(m_db.lastError());
+    {
+        QSqlQuery insert(m_db.connection());
+        if (!insert.prepare(QStringLiteral("INSERT INTO demo_item (i, asset, asset_key) VALUES (?, ?, ?)")))
+            return fail(insert.lastError().text());
+        for (int i = 0; i < items; ++i) {
+            const QString asset = QStringLiteral("ZC%1").arg(firstId + i, 8, 10, QLatin1Char('0'));
+            if (!Inserts::run(insert, {i, asset, SortKeys::of(asset)}))
                 return fail(insert.lastError().text());
         }
     }
@@ -564,22 +593,19 @@ bool DemoData::fillItems(int items) {
         if (!m_db.execute(QStringLiteral("DROP INDEX %1").arg(index->name)))
             return fail(m_db.lastError());
     }
-    const qint64 firstId =
-        m_db.scalar(QStringLiteral("SELECT coalesce(max(F_ID), 0) FROM SETs")).toLongLong() + 1;
     QStringList picked;
     for (const QString& c : columns)
         picked << QStringLiteral("m.") + c;
-    // The number and the asset number are formatted by the engine from each item's key.
-    if (!m_db.execute(
-            QStringLiteral("WITH RECURSIVE item(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM item "
-                           "WHERE i + 1 < ?) "
-                           "INSERT INTO SETs (F_ID, F_mainID, F_code, F_ZF1, %1) "
-                           "SELECT ? + i, ? + i, printf(?, substr(m.F_buyDate, 1, 4), ? + i), "
-                           "printf(?, ? + i), %2 FROM item JOIN demo_model AS m ON m.n = (i * ?) % ?")
-                .arg(columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", "))),
-            {items, firstId, firstId, QStringLiteral("SB%s-%07d"), firstId, QStringLiteral("ZC%08d"), firstId,
-             ModelStride, modelCount}) ||
-        !m_db.execute(QStringLiteral("DROP TABLE demo_model")))
+    // The number is formatted by the engine from each item's key.
+    if (!m_db.execute(QStringLiteral("INSERT INTO SETs (F_ID, F_mainID, F_code, F_ZF1, %1, %2) "
+                                     "SELECT ? + i, ? + i, printf(?, substr(m.F_buyDate, 1, 4), ? + i), "
+                                     "asset, asset_key, %3 "
+                                     "FROM demo_item JOIN demo_model AS m ON m.n = (i * ?) % ?")
+                          .arg(Schema::sortKeyOf(QStringLiteral("SETs"), QStringLiteral("F_ZF1")),
+                               columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", "))),
+                      {firstId, firstId, QStringLiteral("SB%s-%07d"), firstId, ModelStride, modelCount}) ||
+        !m_db.execute(QStringLiteral("DROP TABLE demo_model")) ||
+        !m_db.execute(QStringLiteral("DROP TABLE demo_item")))
         return fail(m_db.lastError());
     for (const IndexDef* index : indexes) {
         if (!m_db.execute(

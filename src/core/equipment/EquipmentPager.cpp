@@ -49,13 +49,24 @@ EquipmentPager::EquipmentPager(SqlStatement base, const QList<SortOrder::Key>& k
         }
         if (std::none_of(m_keys.cbegin(), m_keys.cend(),
                          [&](const Key& k) { return k.column == column->name; }))
-            m_keys.append({column->name, key.descending, int(columns().indexOf(column->name))});
+            addKey(column->name, key.descending);
     }
     if (m_keys.isEmpty() && !idDescending)
-        m_keys.append({QStringLiteral("F_code"), false, int(columns().indexOf(QStringLiteral("F_code")))});
+        addKey(QStringLiteral("F_code"), false);
     // Ties go by the key in the direction of the first sort column, unless the key is a sort column.
     m_idDescending = idDescending.value_or(!m_keys.isEmpty() && m_keys.first().descending);
-    m_indexed = m_keys.isEmpty() || hasLeadingIndex(m_keys.first().column);
+    m_indexed = m_keys.isEmpty() || hasLeadingIndex(m_keys.first().order);
+}
+
+void EquipmentPager::addKey(const QString& column, bool descending) {
+    // A text with a sort key is ordered by its key, which is read with every row after the columns.
+    const QString sortKey = Schema::sortKeyOf(equipmentTable().name, column);
+    if (sortKey.isEmpty()) {
+        m_keys.append({column, column, descending, int(columns().indexOf(column))});
+        return;
+    }
+    m_keys.append({column, sortKey, descending, int(columns().size() + m_sortKeysRead.size())});
+    m_sortKeysRead << sortKey;
 }
 
 QList<SortOrder::Key> EquipmentPager::sortKeys() const {
@@ -73,7 +84,7 @@ QString EquipmentPager::orderBy() const {
 QStringList EquipmentPager::keyColumns() const {
     QStringList names;
     for (const Key& key : m_keys)
-        names << key.column;
+        names << key.order;
     return names;
 }
 
@@ -131,7 +142,7 @@ QString EquipmentPager::tailOrder(qsizetype n, bool reversed, Form form) const {
         terms << keyExpression(column, form) + (descending != reversed ? QStringLiteral(" DESC") : QString());
     };
     for (qsizetype i = n; i < m_keys.size(); ++i)
-        term(m_keys.at(i).column, m_keys.at(i).descending);
+        term(m_keys.at(i).order, m_keys.at(i).descending);
     term(idName(), m_idDescending);
     return terms.join(QStringLiteral(", "));
 }
@@ -143,7 +154,7 @@ SqlStatement EquipmentPager::tailAfter(const Cursor& cursor, qsizetype n, bool r
                                               ascending ? QStringLiteral(">") : QStringLiteral("<")),
                 {cursor.id}};
     }
-    const QString key = keyExpression(m_keys.at(n).column, form);
+    const QString key = keyExpression(m_keys.at(n).order, form);
     const bool ascending = m_keys.at(n).descending == reversed;
     const QVariant value = cursor.keys.value(n);
     const SqlStatement rest = tailAfter(cursor, n + 1, reversed, form);
@@ -169,7 +180,7 @@ QList<EquipmentPager::Segment> EquipmentPager::segmentsAfter(const Cursor& curso
     }
     // The rows whose first sort value is null form a segment of their own, so that a walk along the
     // first column's index can start at the cursor.
-    const QString key = keyExpression(m_keys.first().column, form);
+    const QString key = keyExpression(m_keys.first().order, form);
     const bool ascending = m_keys.first().descending == reversed;
     Segment nulls{key + QStringLiteral(" IS NULL"), {}, tailOrder(1, reversed, form)};
     Segment values{key + QStringLiteral(" IS NOT NULL"), {}, tailOrder(0, reversed, form)};
@@ -227,7 +238,9 @@ SqlStatement EquipmentPager::segmentStatement(const Segment& segment, Form form,
     QString from = QStringLiteral("(%1) AS s").arg(m_base.text);
     if (form == Form::Walk) {
         from = QStringLiteral("SETs AS o CROSS JOIN (%1) AS s ON s.F_ID = o.F_ID").arg(m_base.text);
-        if (!m_keyConditions.isEmpty() && !m_keys.isEmpty()) {
+        // The conditions on a text bound a walk along the text itself, not along its sort key.
+        if (!m_keyConditions.isEmpty() && !m_keys.isEmpty() &&
+            m_keys.first().order == m_keys.first().column) {
             condition += QStringLiteral(" AND ") +
                          m_keyConditions.text.arg(keyExpression(m_keys.first().column, Form::Walk));
             params << m_keyConditions.params;
@@ -248,7 +261,7 @@ QList<SqlStatement> EquipmentPager::pageStatements(const Cursor& cursor, int lim
 
 QStringList EquipmentPager::rowColumns() const {
     QStringList selected;
-    for (const QString& c : columns())
+    for (const QString& c : columns() + m_sortKeysRead)
         selected << (m_walk ? QStringLiteral("s.") + c : c);
     return selected;
 }
@@ -284,7 +297,7 @@ bool EquipmentPager::read(Database& db, Form form, const Cursor& cursor, const Q
 
 std::optional<QList<QVariantList>> EquipmentPager::rowsAfter(Database& db, const Cursor& cursor,
                                                              int limit) const {
-    const int width = int(columns().size());
+    const int width = int(columns().size() + m_sortKeysRead.size());
     QList<QVariantList> rows;
     const bool ok = read(db, m_walk ? Form::Walk : Form::Sorted, cursor, rowColumns(), 0, limit,
                          [&](const QSqlQuery& query) {

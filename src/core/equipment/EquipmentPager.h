@@ -17,9 +17,10 @@ class QSqlQuery;
 
 // Reads the rows of an equipment statement ("SELECT * FROM SETs WHERE ...", no order clause) a page at
 // a time, in the order of its sort columns, each ascending or descending, and then F_ID, so that the
-// order is total and pages never overlap. A page continues after the last row of the page before it
-// (keyset paging); rows whose sort value is null come first in ascending and last in descending order,
-// as the engine sorts them.
+// order is total and pages never overlap. A text with a sort key (Schema::sortKeys) is ordered by its
+// key, that is by pinyin; the number, which has none, by its characters without regard to case. A page
+// continues after the last row of the page before it (keyset paging); rows whose sort value is null come
+// first in ascending and last in descending order, as the engine sorts them.
 //
 // Pages are read in one of two ways, chosen from the number of rows the statement holds:
 // - walking the first sort column's index and keeping the rows the statement holds, when they are many
@@ -60,7 +61,7 @@ public:
 
     // The sort columns as taken, F_ID last.
     QList<SortOrder::Key> sortKeys() const;
-    // The order as an ORDER BY list ("F_name DESC, F_code, F_ID DESC").
+    // The order as an ORDER BY list ("F_nameSortKey DESC, F_code, F_ID DESC").
     QString orderBy() const;
 
     // Chooses how pages are read, from the number of rows the statement holds and the table's size.
@@ -72,7 +73,8 @@ public:
     // The statements rowsAfter() runs for a page, one after the other until the page is full: the rows
     // whose sort value is null and those with one, in the order's turn.
     QList<SqlStatement> pageStatements(const Cursor& cursor, int limit) const;
-    // Up to `limit` rows after the cursor; nullopt when it fails.
+    // Up to `limit` rows after the cursor, each the columns() and then the sort keys the order uses;
+    // nullopt when it fails.
     std::optional<QList<QVariantList>> rowsAfter(Database& db, const Cursor& cursor, int limit) const;
     // The cursors just after each of up to `count` rows that follow the cursor once `skip` rows are
     // passed over; only sort values and keys are read. Reaches pages far down the list in one
@@ -98,9 +100,12 @@ private:
     enum class Form { Walk, Sorted, Plain }; // how key expressions are written, see keyExpression()
     struct Key {
         QString column;
+        QString order; // the column the engine orders by: the column's sort key, or the column itself
         bool descending;
-        int index; // position in columns()
+        int index; // position of `order` in a row read (columns(), then the sort keys read)
     };
+
+    void addKey(const QString& column, bool descending);
 
     // The segments after the cursor in the order, or in the reverse order.
     QList<Segment> segmentsAfter(const Cursor& cursor, bool reversed, Form form) const;
@@ -125,7 +130,8 @@ private:
     SqlStatement m_base;
     SqlStatement m_keyConditions;
     QStringList m_summed = numericColumns();
-    QList<Key> m_keys; // empty: by F_ID alone
+    QList<Key> m_keys;          // empty: by F_ID alone
+    QStringList m_sortKeysRead; // the sort-key columns of the order, read with each row after columns()
     bool m_idDescending = false;
     bool m_indexed = false;
     bool m_walk = false;

@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "codes/CodeListStore.h"
 #include "db/Database.h"
+#include "db/SortKeys.h"
 #include "db/Transaction.h"
 #include "details/FileTransaction.h"
 #include "details/PictureStore.h"
@@ -165,8 +166,9 @@ EquipmentStore::Outcome EquipmentStore::changePath(PathColumn column, const QLis
         messages.inform(QStringLiteral("只能把设备调到本部门“") + dept + QStringLiteral("”之内！"));
         return Outcome::Refused;
     }
-    QString sql = type ? QStringLiteral("update SETs set F_type = ? where F_ID = ?")
-                       : QStringLiteral("update SETs set F_useDept = ? where F_ID = ?");
+    const QString changed = type ? QStringLiteral("F_type") : QStringLiteral("F_useDept");
+    QString sql = QStringLiteral("update SETs set %1 = ?, %2 = ? where F_ID = ?")
+                      .arg(changed, Schema::sortKeyOf(QStringLiteral("SETs"), changed));
     QVariantList restriction;
     if (!dept.isEmpty()) {
         const SqlStatement inDept = EquipmentQuery::subtreeCondition(QStringLiteral("F_useDept"), dept);
@@ -175,10 +177,11 @@ EquipmentStore::Outcome EquipmentStore::changePath(PathColumn column, const QLis
     }
     Database& db = m_services.database();
     Transaction transaction(db);
-    bool changed = transaction.isActive();
+    const QVariant key = SortKeys::of(path);
+    bool done = transaction.isActive();
     for (qint64 id : ids)
-        changed = changed && db.execute(sql, QVariantList{path, id} + restriction);
-    if (!changed || !transaction.commit()) {
+        done = done && db.execute(sql, QVariantList{path, key, id} + restriction);
+    if (!done || !transaction.commit()) {
         transaction.rollback();
         messages.error(DataServices::operationFailedText());
         return Outcome::Failed;

@@ -1,6 +1,8 @@
 #include "codes/TreeCodeModel.h"
 #include "codes/TreeCodeStore.h"
+#include "db/SortKeys.h"
 #include "equipment/EquipmentQuery.h"
+#include "support/SortKeyCheck.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -307,10 +309,14 @@ void TestTreeCodeStore::renameMovesOnlyPathsAtOrBelowTheNode() {
     QVERIFY(t.isValid());
     QVERIFY(addOverlappingTrees(t));
 
+    QVERIFY(SortKeys::fillTable(t.db, QStringLiteral("SETs")));
+
     TreeCodeStore store(t.services);
     QVERIFY(store.rename(code, department ? departments : types, name, oldPath, newPath));
     QCOMPARE(nodes(t), expectedNodes);
     QCOMPARE(equipment(t), expectedEquipment);
+    // The moved paths have their new sort keys.
+    QCOMPARE(SortKeyCheck::staleKeys(t.db), QStringList());
     QVERIFY(t.messages.shown().isEmpty());
 }
 
@@ -342,6 +348,7 @@ void TestTreeCodeStore::renameMovesEveryItemTheNodeLists() {
     QVERIFY(addEquipment(t, QStringLiteral("E1"), QStringLiteral("\\\\cnc"), {}));
     QVERIFY(addEquipment(t, QStringLiteral("E2"), QStringLiteral("\\\\Cnc\\lathe\\x"), {}));
     QVERIFY(addEquipment(t, QStringLiteral("E3"), QStringLiteral("\\\\CNCX"), {}));
+    QVERIFY(SortKeys::fillTable(t.db, QStringLiteral("SETs")));
     const auto listed = [&](const QString& path) {
         EquipmentFilter filter;
         filter.typePath = path;
@@ -359,6 +366,7 @@ void TestTreeCodeStore::renameMovesEveryItemTheNodeLists() {
     QCOMPARE(equipment(t),
              (QStringList{QStringLiteral("E1 \\\\数控 | "), QStringLiteral("E2 \\\\数控\\lathe\\x | "),
                           QStringLiteral("E3 \\\\CNCX | ")}));
+    QCOMPARE(SortKeyCheck::staleKeys(t.db), QStringList());
     QCOMPARE(nodes(t), (QStringList{QStringLiteral("type 001 数控 \\\\数控"),
                                     QStringLiteral("type 001001 Lathe \\\\数控\\Lathe")}));
 }

@@ -1,5 +1,7 @@
 #include "db/Schema.h"
+#include "db/SortKeys.h"
 #include "db/Transaction.h"
+#include "support/SortKeyCheck.h"
 #include "support/TestDatabase.h"
 
 #include <QRegularExpression>
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void column();
     void deletedKeysAreNotReused();
     void storesSchemaVersion();
+    void upgradeAddsAndFillsTheSortKeys();
 
 private:
     std::unique_ptr<TestDatabase> m_fixture;
@@ -420,6 +423,46 @@ void TestSchema::deletedKeysAreNotReused() {
 
 void TestSchema::storesSchemaVersion() {
     QCOMPARE(Schema::storedVersion(m_fixture->db), Schema::currentVersion());
+}
+
+// A database of version 1 (no sort keys) gets the sort-key columns, filled for the rows it holds over
+// several batches, their indexes and version 2, in one step.
+void TestSchema::upgradeAddsAndFillsTheSortKeys() {
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    Database& db = t.db;
+    const QStringList sortIndexes{QStringLiteral("ix_sets_name_sort"), QStringLiteral("ix_sets_type_sort"),
+                                  QStringLiteral("ix_sets_dept_sort"), QStringLiteral("ix_sets_status_sort")};
+    for (const QString& index : sortIndexes)
+        QVERIFY(db.execute(QStringLiteral("DROP INDEX %1").arg(index)));
+    for (const SortKeyDef& key : Schema::sortKeys())
+        QVERIFY(db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(key.table, key.key)));
+    QVERIFY(
+        db.execute(QStringLiteral("UPDATE trsets_meta SET F_value = '1' WHERE F_key = 'schema_version'")));
+    {
+        Transaction transaction(db);
+        const QStringList names{QStringLiteral("中"), QStringLiteral("北"), QStringLiteral("阿"),
+                                QStringLiteral("Apple")};
+        for (int i = 0; i < 12000; ++i) {
+            QVERIFY(db.execute(
+                QStringLiteral("INSERT INTO SETs (F_code, F_name, F_type, F_ZF1) VALUES (?, ?, ?, ?)"),
+                {QStringLiteral("E%1").arg(i), names.at(i % names.size()),
+                 i % 3 == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(QStringLiteral("\\机床")),
+                 QStringLiteral("资产%1").arg(i % 7)}));
+        }
+        QVERIFY(transaction.commit());
+    }
+
+    QVERIFY(Schema::upgrade(db));
+    QCOMPARE(Schema::storedVersion(db), 2);
+    QCOMPARE(SortKeyCheck::staleKeys(db), QStringList());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SETs WHERE F_typeSortKey IS NULL")).toInt(),
+             4000);
+    for (const QString& index : sortIndexes)
+        QCOMPARE(db.scalar(db.dialect().indexExists(), {index}).toInt(), 1);
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT F_name FROM SETs ORDER BY F_nameSortKey, F_ID LIMIT 1")).toString(),
+        QStringLiteral("阿"));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

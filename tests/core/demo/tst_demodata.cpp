@@ -1,4 +1,5 @@
 #include "demo/DemoData.h"
+#include "support/SortKeyCheck.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -49,6 +50,8 @@ void TestDemoData::itemsAreComplete() {
     const qint64 retired = count(QStringLiteral("SELECT count(*) FROM SETs WHERE F_useFlag = 1"));
     QVERIFY2(retired >= 5 && retired <= 50, qPrintable(QString::number(retired))); // about 5 %
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM KeyValue WHERE F_Value = '资产编号'")), 1);
+    // Every text has its sort key, the asset number made for each item too.
+    QCOMPARE(SortKeyCheck::staleKeys(m_test.db), QStringList());
 }
 
 void TestDemoData::treesAreConsistent_data() {

@@ -1,3 +1,4 @@
+#include "db/SortKeys.h"
 #include "db/Transaction.h"
 #include "equipment/EquipmentListModel.h"
 #include "equipment/EquipmentNumberIndex.h"
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void countsAndSumsFromSql();
     void pagesFollowTheOrder_data();
     void pagesFollowTheOrder();
+    void textsSortByPinyinAcrossPages();
     void rowOfIdCountsTheRowsBefore_data();
     void rowOfIdCountsTheRowsBefore();
     void typingNeverWaitsAndOnlyTheNewestRebuildLands();
@@ -91,6 +93,7 @@ void TestEquipmentListModel::initTestCase() {
         QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
     }
     QVERIFY(db.execute(QStringLiteral("UPDATE SETs SET F_mainID = F_ID")));
+    QVERIFY(SortKeys::fillTable(db, QStringLiteral("SETs")));
     QVERIFY(transaction.commit());
 }
 
@@ -181,25 +184,25 @@ void TestEquipmentListModel::pagesFollowTheOrder_data() {
     QTest::newRow("by number, descending")
         << sorted({{QStringLiteral("F_code"), true}}) << QStringLiteral("F_code DESC, F_ID DESC");
     QTest::newRow("by name: case, ties, missing")
-        << sorted({{QStringLiteral("f_name"), false}}) << QStringLiteral("F_name, F_ID");
+        << sorted({{QStringLiteral("f_name"), false}}) << QStringLiteral("F_nameSortKey, F_ID");
     QTest::newRow("by name, descending")
-        << sorted({{QStringLiteral("F_name"), true}}) << QStringLiteral("F_name DESC, F_ID DESC");
+        << sorted({{QStringLiteral("F_name"), true}}) << QStringLiteral("F_nameSortKey DESC, F_ID DESC");
     QTest::newRow("by a column without index")
-        << sorted({{QStringLiteral("F_spec"), true}}) << QStringLiteral("F_spec DESC, F_ID DESC");
+        << sorted({{QStringLiteral("F_spec"), true}}) << QStringLiteral("F_specSortKey DESC, F_ID DESC");
     QTest::newRow("by key") << sorted({{QStringLiteral("F_ID"), true}}) << QStringLiteral("F_ID DESC");
     QTest::newRow("by type, then name descending (nulls last)")
         << sorted({{QStringLiteral("F_type"), false}, {QStringLiteral("F_name"), true}})
-        << QStringLiteral("F_type, F_name DESC, F_ID");
+        << QStringLiteral("F_typeSortKey, F_nameSortKey DESC, F_ID");
     QTest::newRow("by name descending, then number (nulls first), memo passed over")
         << sorted({{QStringLiteral("F_name"), true},
                    {QStringLiteral("F_memo1"), false},
                    {QStringLiteral("F_code"), false}})
-        << QStringLiteral("F_name DESC, F_code, F_ID DESC");
+        << QStringLiteral("F_nameSortKey DESC, F_code, F_ID DESC");
     QTest::newRow("by model, then department, key descending")
         << sorted({{QStringLiteral("F_spec"), false},
                    {QStringLiteral("F_useDept"), true},
                    {QStringLiteral("F_ID"), true}})
-        << QStringLiteral("F_spec, F_useDept DESC, F_ID DESC");
+        << QStringLiteral("F_specSortKey, F_useDeptSortKey DESC, F_ID DESC");
 
     EquipmentFilter prefix;
     prefix.searchField = QStringLiteral("设备编号");
@@ -210,6 +213,10 @@ void TestEquipmentListModel::pagesFollowTheOrder_data() {
     rare.searchField = QStringLiteral("设备名称");
     rare.searchValue = QStringLiteral("稀有");
     QTest::newRow("few rows: read and sorted") << rare << byNumber;
+    EquipmentFilter rareByName = rare;
+    rareByName.sortKeys = {{QStringLiteral("F_name"), true}};
+    QTest::newRow("few rows by name: read and sorted by the key")
+        << rareByName << QStringLiteral("F_nameSortKey DESC, F_ID DESC");
     EquipmentFilter node;
     node.deptPath = QStringLiteral("\\\\D1");
     node.sortKeys = {{QStringLiteral("F_code"), true}};
@@ -227,6 +234,56 @@ void TestEquipmentListModel::pagesFollowTheOrder() {
     QVERIFY(!expected.isEmpty());
     QCOMPARE(m_model->rowCount(), int(expected.size()));
     QCOMPARE(modelKeys(), expected);
+}
+
+// Names sort by pinyin, 阿 (a) before 北 (bei) before 中 (zhong), the reverse of their character
+// codes, on the first page, across the boundary of the first and second page and backwards, whichever
+// way the rows were inserted; the number keeps its order of characters.
+void TestEquipmentListModel::textsSortByPinyinAcrossPages() {
+    TestDatabase test;
+    QVERIFY(test.isValid());
+    const QList<std::pair<QString, int>> names{
+        {QStringLiteral("中"), 100}, {QStringLiteral("北"), 80}, {QStringLiteral("阿"), 120}};
+    {
+        Transaction transaction(test.db);
+        for (int i = 0; i < 120; ++i) {
+            for (const auto& [name, count] : names) {
+                if (i < count)
+                    QVERIFY(test.db.execute(
+                        QStringLiteral("INSERT INTO SETs (F_code, F_name, F_useFlag) VALUES (?, ?, 0)"),
+                        {name + QString::number(i), name}));
+            }
+        }
+        QVERIFY(SortKeys::fillTable(test.db, QStringLiteral("SETs")));
+        QVERIFY(transaction.commit());
+    }
+    EquipmentListModel model(test.db);
+    const int name = column(QStringLiteral("F_name"));
+    const auto nameAt = [&](int row) {
+        model.data(model.index(row, name));
+        return model.waitUntilLoaded() ? model.data(model.index(row, name)).toString() : QString();
+    };
+    EquipmentFilter byName;
+    byName.sortKeys = {{QStringLiteral("F_name"), false}};
+    model.setFilter(byName);
+    QVERIFY(model.waitUntilLoaded());
+    QCOMPARE(model.rowCount(), 300);
+    QCOMPARE(nameAt(0), QStringLiteral("阿"));
+    QCOMPARE(nameAt(119), QStringLiteral("阿"));
+    QCOMPARE(nameAt(120), QStringLiteral("北"));
+    QCOMPARE(nameAt(199), QStringLiteral("北"));
+    QCOMPARE(nameAt(EquipmentListModel::PageSize), QStringLiteral("中"));
+    QCOMPARE(nameAt(299), QStringLiteral("中"));
+
+    byName.sortKeys = {{QStringLiteral("F_name"), true}};
+    model.setFilter(byName);
+    QVERIFY(model.waitUntilLoaded());
+    QCOMPARE(nameAt(0), QStringLiteral("中"));
+    QCOMPARE(nameAt(EquipmentListModel::PageSize), QStringLiteral("阿"));
+
+    model.setFilter(EquipmentFilter());
+    QVERIFY(model.waitUntilLoaded());
+    QCOMPARE(nameAt(0), QStringLiteral("中"));
 }
 
 void TestEquipmentListModel::rowOfIdCountsTheRowsBefore_data() {
@@ -287,7 +344,8 @@ void TestEquipmentListModel::sortingByATitleRequeries() {
     QCOMPARE(rebuilt.count(), 1);
     QCOMPARE(m_model->lastStatement(), statement); // same filters
     QCOMPARE(m_model->sortColumn(), QStringLiteral("F_name"));
-    const QList<qint64> expected = expectedKeys(EquipmentFilter(), QStringLiteral("F_name DESC, F_ID DESC"));
+    const QList<qint64> expected =
+        expectedKeys(EquipmentFilter(), QStringLiteral("F_nameSortKey DESC, F_ID DESC"));
     QCOMPARE(m_model->record(0).value(QStringLiteral("F_ID")).toLongLong(), expected.first());
 }
 

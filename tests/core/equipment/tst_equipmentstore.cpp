@@ -1,4 +1,5 @@
 #include "equipment/EquipmentStore.h"
+#include "support/SortKeyCheck.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -133,6 +134,9 @@ void TestEquipmentStore::savedItemReadsBackWithEveryColumn() {
     QCOMPARE(valueOf(t.db, written.id, QStringLiteral("F_buyDate")).toString(), QStringLiteral("1900-08-14"));
     QCOMPARE(valueOf(t.db, written.id, QStringLiteral("F_RQ2")).toString(), QStringLiteral("1900-08-14"));
     QCOMPARE(valueOf(t.db, written.id, QStringLiteral("F_useFlag")).toInt(), 1);
+    // Each text is stored with its sort key, a null text with none.
+    QCOMPARE(SortKeyCheck::staleKeys(t.db), QStringList());
+    QVERIFY(!valueOf(t.db, written.id, QStringLiteral("F_nameSortKey")).toByteArray().isEmpty());
     QVERIFY(t.messages.shown().isEmpty());
 }
 
@@ -171,6 +175,8 @@ void TestEquipmentStore::editingKeepsAnExistingLinkKey() {
     QCOMPARE(valueOf(t.db, x, QStringLiteral("F_mainID")).toLongLong(), 77);
     QCOMPARE(valueOf(t.db, y, QStringLiteral("F_mainID")).toLongLong(), y);
     QCOMPARE(count(t.db, QStringLiteral("select count(*) from SETs")), 2);
+    // Rows written without sort keys have them once edited.
+    QCOMPARE(SortKeyCheck::staleKeys(t.db), QStringList());
 }
 
 void TestEquipmentStore::checkRefusesInOrder_data() {
@@ -377,6 +383,7 @@ void TestEquipmentStore::batchChangeWritesAllOrRefuses() {
     QCOMPARE(valueOf(t.db, a, field).toString(), path);
     QCOMPARE(valueOf(t.db, c, field).toString(), path);
     QCOMPARE(valueOf(t.db, b, field).toString(), QString());
+    QCOMPARE(SortKeyCheck::staleKeys(t.db), QStringList());
     QCOMPARE(t.messages.shown().size(), 1);
 }
 

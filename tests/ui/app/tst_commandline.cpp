@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "app/DataModule.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "support/ReadOnlyAccess.h"
 #include "support/ScriptedMessages.h"
 #include "support/SheetReader.h"
@@ -143,10 +144,11 @@ void TestCommandLine::checkNamesWhatIsWrong_data() {
                                       << QStringLiteral("缺少的列：SETs.F_spec") << QString();
     QTest::newRow("a newer version")
         << QStringLiteral("UPDATE trsets_meta SET F_value = '99' WHERE F_key = 'schema_version'")
-        << QStringLiteral("数据库的版本是 99") << QStringLiteral("本程序只能打开版本 1 到 1 的数据库");
-    QTest::newRow("no version") << QStringLiteral("DELETE FROM trsets_meta")
-                                << QStringLiteral("无法读取数据库的版本（本程序使用版本 1）")
-                                << QStringLiteral("无法读取数据库的版本（本程序使用版本 1）");
+        << QStringLiteral("数据库的版本是 99")
+        << QStringLiteral("本程序只能打开版本 1 到 %1 的数据库").arg(Schema::currentVersion());
+    const QString noVersion =
+        QStringLiteral("无法读取数据库的版本（本程序使用版本 %1）").arg(Schema::currentVersion());
+    QTest::newRow("no version") << QStringLiteral("DELETE FROM trsets_meta") << noVersion << noVersion;
 }
 
 // Every column the program uses is looked for, and a database of another version names the versions.

@@ -4,6 +4,7 @@
 #include "common/NumberEdit.h"
 #include "common/RecordNavigator.h"
 #include "db/RecordCursor.h"
+#include "db/Schema.h"
 #include "equipment/EquipmentStore.h"
 #include "equipment/TfrmSETedit.h"
 #include "support/ProgramFixture.h"
@@ -222,6 +223,12 @@ void TestTfrmSETedit::copyNeedsANewCodeAndKeepsEveryOtherValue() {
          {QStringLiteral("F_ID"), QStringLiteral("F_mainID"), QStringLiteral("F_code")}) {
         expected.remove(key);
         actual.remove(key);
+    }
+    // Sort keys follow their texts; a text the source holds as null, the copy holds empty (equal
+    // values here), and their keys differ accordingly.
+    for (const SortKeyDef& key : Schema::sortKeys()) {
+        expected.remove(key.key);
+        actual.remove(key.key);
     }
     QCOMPARE(actual, expected);
     QCOMPARE(f.list->reloads, 1);

@@ -5,6 +5,7 @@
 #include "common/DataGrid.h"
 #include "common/GridExporter.h"
 #include "db/DatabaseQuickCheck.h"
+#include "db/SortKeys.h"
 #include "db/Transaction.h"
 #include "demo/DemoData.h"
 #include "equipment/EquipmentListModel.h"
@@ -73,6 +74,7 @@ struct Fixture : MainWindowFixture {
                            "F_memo1) values(?, ?, ?, ?, ?, ?, ?)"),
             {code, name, type, dept, retired ? 1 : 0, state, QStringLiteral("备注") + code});
         data.db().execute(QStringLiteral("update SETs set F_mainID = F_ID where F_mainID is null"));
+        SortKeys::fillTable(data.db(), QStringLiteral("SETs"));
     }
     void addNode(const QString& flag, const QString& code, const QString& name, const QString& path) {
         data.db().execute(
@@ -333,9 +335,9 @@ void TestTFrmMain::sortAppliesEveryKeyAndCancelKeepsTheOrder() {
             ids << f.browser()->idAt(row);
         return ids;
     };
-    // Ties of the name are ordered by the number, descending.
+    // Names by pinyin (甲 jia before 乙 yi), ties of the name by the number, descending.
     f.browser()->applySortText(QStringLiteral("f_name ASC,f_code DESC,"));
-    const QList<qint64> sorted{4, 2, 1, 3};
+    const QList<qint64> sorted{1, 3, 4, 2};
     QCOMPARE(order(), sorted);
 
     // 取消 leaves the order as it is.
