@@ -1,7 +1,8 @@
 // Measures the equipment list at scale: for demo databases of 100,000 and 1,000,000 items (made with
 // `trsets demo`) the time from a changed filter to the first screen of rows with count and sums, the
 // same statements in the sqlite3 shell, their ratio, deep scrolling, sorting by a title, locating a
-// row, and the peak memory of this process while the list is loaded.
+// row, the worst first screen over inputs drawn from the register for each kind of search, and the
+// peak memory of this process while the list is loaded.
 //
 //   bench_equipment_list [--sizes 100000,1000000] [--trsets PATH] [--work DIR] [--runs N]
 //
@@ -20,12 +21,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -84,6 +88,8 @@ QString literal(const QVariant& value) {
         return QString::number(value.toLongLong());
     case QMetaType::Double:
         return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+        return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.toByteArray().toHex()));
     default:
         return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
                QLatin1Char('\'');
@@ -186,6 +192,113 @@ QString mark(double value, double target) {
     return value <= target ? QStringLiteral("ok") : QStringLiteral("OVER");
 }
 
+// The node of a stored path at the level (1: "\\\\A", 2: "\\\\A\\B"), or the whole path when it is not
+// that deep.
+QString nodeAt(const QString& path, int level) {
+    const QStringList parts = path.mid(2).split(QLatin1Char('\\'));
+    return QStringLiteral("\\\\") + parts.mid(0, level).join(QLatin1Char('\\'));
+}
+
+// The targets hold for what operators type, not only for the cases above: inputs drawn from the
+// register itself (a fixed seed, items drawn at random) for each kind of search, each list ordered by
+// number and by name; the worst first screen of each kind against its target.
+void runDrawnInputs(Database& db, EquipmentListModel& model, qint64 tableRows, int runs, bool large) {
+    struct Kind {
+        QString label;
+        double targetMs;
+        std::function<EquipmentFilter(const QSqlQuery&, QRandomGenerator&)> draw;
+    };
+    const auto search = [](const QString& field, const QString& value) {
+        EquipmentFilter f;
+        f.searchField = field;
+        f.searchValue = value;
+        return f;
+    };
+    const auto twoCharacters = [](const QString& text, QRandomGenerator& random) {
+        return text.size() <= 2 ? text : text.mid(random.bounded(int(text.size()) - 1), 2);
+    };
+    const QList<Kind> kinds{
+        {QStringLiteral("number begins with (4-10 characters of a number)"), 100,
+         [&](const QSqlQuery& item, QRandomGenerator& random) {
+             return search(QStringLiteral("设备编号"), item.value(0).toString().left(random.bounded(4, 11)));
+         }},
+        {QStringLiteral("name contains (2 characters of a name)"), 300,
+         [&](const QSqlQuery& item, QRandomGenerator& random) {
+             return search(QStringLiteral("设备名称"), twoCharacters(item.value(1).toString(), random));
+         }},
+        {QStringLiteral("maker contains (2 characters of a maker)"), 300,
+         [&](const QSqlQuery& item, QRandomGenerator& random) {
+             return search(QStringLiteral("制造厂家"), twoCharacters(item.value(2).toString(), random));
+         }},
+        {QStringLiteral("type node (level 1 or 2 of an item's type)"), 100,
+         [&](const QSqlQuery& item, QRandomGenerator& random) {
+             EquipmentFilter f;
+             f.typePath = nodeAt(item.value(3).toString(), random.bounded(1, 3));
+             return f;
+         }},
+        {QStringLiteral("department node (level 1 or 2 of an item's department)"), 100,
+         [&](const QSqlQuery& item, QRandomGenerator& random) {
+             EquipmentFilter f;
+             f.deptPath = nodeAt(item.value(4).toString(), random.bounded(1, 3));
+             return f;
+         }},
+    };
+    constexpr int Drawn = 6;
+    out << "\nDrawn inputs: " << Drawn
+        << " per kind from items drawn at random (fixed seed), each list ordered by number and by name "
+           "(pinyin), 3 sums; first screen in ms, median of the runs for each input.\n\n"
+        << "| kind | rows (fewest-most) | by number: median | worst (ms) | worst input | by name: median | "
+           "worst (ms) | worst input | target at 1M |\n"
+        << "|---|---|---:|---:|---|---:|---:|---|---|\n";
+    QRandomGenerator random(20261212);
+    EquipmentFilter other;
+    other.includeRetired = true;
+    struct Order {
+        QList<double> times;
+        double worst = -1;
+        QString worstInput;
+    };
+    for (const Kind& kind : kinds) {
+        Order orders[2];
+        int fewest = std::numeric_limits<int>::max();
+        int most = 0;
+        for (int n = 0; n < Drawn; ++n) {
+            QSqlQuery item =
+                db.run(QStringLiteral("SELECT F_code, F_name, F_factory, F_type, F_useDept FROM SETs "
+                                      "WHERE F_ID >= ? ORDER BY F_ID LIMIT 1"),
+                       {random.bounded(qint64(1), std::max<qint64>(2, tableRows + 1))});
+            if (!item.next())
+                continue;
+            EquipmentFilter filter = kind.draw(item, random);
+            item.finish();
+            for (const bool byName : {false, true}) {
+                filter.sortKeys.clear();
+                if (byName)
+                    filter.sortKeys = {{QStringLiteral("F_name"), false}};
+                const double ms = timeFilter(model, filter, other, runs);
+                Order& order = orders[byName ? 1 : 0];
+                order.times << ms;
+                fewest = std::min(fewest, model.rowCount());
+                most = std::max(most, model.rowCount());
+                if (ms > order.worst) {
+                    order.worst = ms;
+                    order.worstInput = QStringLiteral("%1%2 (%3 rows)")
+                                           .arg(filter.searchValue, filter.typePath + filter.deptPath)
+                                           .arg(model.rowCount());
+                }
+            }
+        }
+        out << "| " << kind.label << " | " << fewest << "-" << most << " |";
+        for (const Order& order : orders)
+            out << " " << QString::number(median(order.times), 'f', 1) << " | "
+                << QString::number(order.worst, 'f', 1) << " | " << order.worstInput << " |";
+        out << " ≤ " << kind.targetMs << " ms "
+            << (large ? mark(std::max(orders[0].worst, orders[1].worst), kind.targetMs) : QString())
+            << " |\n";
+        out.flush();
+    }
+}
+
 void runSize(const Options& options, const QString& workDir, int items) {
     double demoSeconds = 0;
     const QString file = demoDatabase(options, workDir, items, &demoSeconds);
@@ -229,6 +342,10 @@ void runSize(const Options& options, const QString& workDir, int items) {
     stateSorted.sortKeys = {{QStringLiteral("F_useStatus"), true}};
     EquipmentFilter idle;
     idle.listValue = QStringLiteral("闲置");
+    const auto sortedBy = [](EquipmentFilter f, const QString& column, bool descending = false) {
+        f.sortKeys = {{column, descending}};
+        return f;
+    };
 
     const QList<Scenario> scenarios{
         {QStringLiteral("default list (in use, by number)"), normal, 0},
@@ -252,6 +369,17 @@ void runSize(const Options& options, const QString& workDir, int items) {
         {QStringLiteral("state 闲置 (value list)"), idle, 0},
         {QStringLiteral("sorted by name (title click)"), nameSorted, 0},
         {QStringLiteral("sorted by state, descending (title click)"), stateSorted, 0},
+        {QStringLiteral("sorted by type (title click)"), sortedBy(normal, QStringLiteral("F_type")), 0},
+        {QStringLiteral("sorted by maker (no list index)"), sortedBy(normal, QStringLiteral("F_factory")), 0},
+        {QStringLiteral("number begins with \"SB2019\", sorted by name"),
+         sortedBy(search(QStringLiteral("设备编号"), QStringLiteral("SB2019")), QStringLiteral("F_name")),
+         100},
+        {QStringLiteral("name contains \"车床\", sorted by name"),
+         sortedBy(search(QStringLiteral("设备名称"), QStringLiteral("车床")), QStringLiteral("F_name")), 300},
+        {QStringLiteral("type node \\\\金属切削机床, sorted by name"),
+         sortedBy(typeNode, QStringLiteral("F_name")), 100},
+        {QStringLiteral("department node \\\\生产部\\机加工车间, sorted by name descending"),
+         sortedBy(deptNode, QStringLiteral("F_name"), true), 100},
     };
 
     model.setFilter(normal);
@@ -294,6 +422,9 @@ void runSize(const Options& options, const QString& workDir, int items) {
             << " |\n";
         out.flush();
     }
+    model.setSumColumns(usualSums);
+    model.waitUntilLoaded();
+    runDrawnInputs(db, model, tableRows, options.runs, large);
     model.setSumColumns(EquipmentPager::numericColumns());
 
     // Scrolling and locating in the default list.
