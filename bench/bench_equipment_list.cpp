@@ -398,9 +398,8 @@ void runSize(const Options& options, const QString& workDir, int items) {
             const double ms = timeFilter(model, s.filter, other, options.runs);
             rows = model.rowCount();
             const bool screenLoaded = rows == 0 || !model.record(std::min(rows, 40) - 1).isEmpty();
-            EquipmentPager pager(
-                EquipmentQuery::statement(s.filter), model.sortKeys(),
-                EquipmentQuery::conditionsOn(s.filter, model.sortColumn(), QStringLiteral("%1")));
+            EquipmentPager pager(EquipmentQuery::statement(s.filter), model.sortKeys(),
+                                 EquipmentQuery::orderBounds(s.filter, model.sortColumn()));
             pager.setSummedColumns(sums);
             pager.choosePlan(rows, tableRows);
             QList<SqlStatement> statements{pager.totalsStatement()};

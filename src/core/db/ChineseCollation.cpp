@@ -34,15 +34,8 @@ UCollator* keyCollator() {
     return collator.get();
 }
 
-} // namespace
-
-QCollator ChineseCollation::collator() {
-    QCollator collator{chinese()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
-QByteArray ChineseCollation::sortKey(const QString& text) {
+// ICU's sort key of the text, ending with its zero byte.
+QByteArray terminatedKey(const QString& text) {
     UCollator* collator = keyCollator();
     Q_ASSERT(collator);
     const auto* source = reinterpret_cast<const UChar*>(text.utf16());
@@ -54,7 +47,33 @@ QByteArray ChineseCollation::sortKey(const QString& text) {
         length = ucol_getSortKey(collator, source, int32_t(text.size()),
                                  reinterpret_cast<uint8_t*>(key.data()), int32_t(key.size()));
     }
-    // The key ends with a zero byte, which orders nothing.
-    key.resize(qMax(0, length - 1));
+    key.resize(length);
     return key;
+}
+
+} // namespace
+
+QCollator ChineseCollation::collator() {
+    QCollator collator{chinese()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+QByteArray ChineseCollation::sortKey(const QString& text) {
+    // The zero byte that ends ICU's key orders nothing (a key holds no other zero byte).
+    return terminatedKey(text).chopped(1);
+}
+
+QByteArray ChineseCollation::prefixUpperBound(const QString& text) {
+    // ICU's bound over the first level (letters, not their accents or case) for every text whose
+    // letters begin with the text's.
+    const QByteArray key = terminatedKey(text);
+    QByteArray bound(key.size() + 8, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucol_getBound(
+        reinterpret_cast<const uint8_t*>(key.constData()), int32_t(key.size()), UCOL_BOUND_UPPER_LONG, 1,
+        reinterpret_cast<uint8_t*>(bound.data()), int32_t(bound.size()), &status);
+    if (U_FAILURE(status) || length < 1 || length > bound.size())
+        return QByteArray(4, '\xff'); // above every key: no bound at all
+    return bound.left(length - 1);
 }

@@ -15,4 +15,8 @@ public:
     // compare BLOB and bytea values) order their texts as collator() does, and texts the collator holds
     // equal have equal keys. Lists ordered in SQL store it beside the text.
     static QByteArray sortKey(const QString& text);
+
+    // A byte string above the key of every text that begins with `text` (the text's letters followed
+    // by any others, in any letter case): such keys lie from sortKey(text) up to it, both included.
+    static QByteArray prefixUpperBound(const QString& text);
 };

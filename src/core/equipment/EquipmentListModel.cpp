@@ -90,8 +90,7 @@ EquipmentPager EquipmentListModel::pager() const {
     const QString first =
         m_filter.sortKeys.isEmpty() ? QStringLiteral("F_code") : m_filter.sortKeys.first().field;
     return EquipmentPager(m_statement, m_filter.sortKeys,
-                          m_fromFilter ? EquipmentQuery::conditionsOn(m_filter, first, QStringLiteral("%1"))
-                                       : SqlStatement());
+                          m_fromFilter ? EquipmentQuery::orderBounds(m_filter, first) : SqlStatement());
 }
 
 void EquipmentListModel::sort(int column, Qt::SortOrder order) {

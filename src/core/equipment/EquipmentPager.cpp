@@ -238,11 +238,9 @@ SqlStatement EquipmentPager::segmentStatement(const Segment& segment, Form form,
     QString from = QStringLiteral("(%1) AS s").arg(m_base.text);
     if (form == Form::Walk) {
         from = QStringLiteral("SETs AS o CROSS JOIN (%1) AS s ON s.F_ID = o.F_ID").arg(m_base.text);
-        // The conditions on a text bound a walk along the text itself, not along its sort key.
-        if (!m_keyConditions.isEmpty() && !m_keys.isEmpty() &&
-            m_keys.first().order == m_keys.first().column) {
+        if (!m_keyConditions.isEmpty() && !m_keys.isEmpty()) {
             condition += QStringLiteral(" AND ") +
-                         m_keyConditions.text.arg(keyExpression(m_keys.first().column, Form::Walk));
+                         m_keyConditions.text.arg(keyExpression(m_keys.first().order, Form::Walk));
             params << m_keyConditions.params;
         }
     }

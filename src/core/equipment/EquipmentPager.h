@@ -44,8 +44,9 @@ public:
     EquipmentPager();
     // The keys are columns of SETs (EquipmentQuery::sortableColumn) in their order; names that are no
     // column and repeated columns are left out, F_ID ends the order, and no key at all means F_code.
-    // keyConditions are conditions of the base statement on the first sort column alone, with "%1" where
-    // the column goes (EquipmentQuery::conditionsOn); they keep a walk along the index within their range.
+    // keyConditions are conditions every row of the base statement meets on what the first sort column
+    // is ordered by (the column or its sort key), with "%1" where that goes (EquipmentQuery::orderBounds);
+    // they keep a walk along the index within their range.
     EquipmentPager(SqlStatement base, const QList<SortOrder::Key>& keys, SqlStatement keyConditions = {});
 
     // Every column of SETs, in the order of the schema: the columns of a row.

@@ -1,5 +1,6 @@
 #include "equipment/EquipmentQuery.h"
 
+#include "db/ChineseCollation.h"
 #include "db/LikePattern.h"
 #include "db/Schema.h"
 
@@ -78,8 +79,9 @@ QList<EquipmentQuery::Condition>
 EquipmentQuery::conditions(const EquipmentFilter& filter,
                            const std::function<QString(const QString&)>& column) {
     QList<Condition> list;
-    const auto add = [&](const QString& name, const SqlStatement& condition) {
-        list.append({name, condition});
+    const auto add = [&](const QString& name, const SqlStatement& condition,
+                         Condition::Kind kind = Condition::Kind::Other, const QString& text = {}) {
+        list.append({name, condition, kind, text});
     };
     const QString like = QStringLiteral(" LIKE ?") + LikePattern::escapeClause();
 
@@ -87,7 +89,8 @@ EquipmentQuery::conditions(const EquipmentFilter& filter,
     if (dept.isEmpty())
         add(QString(), {QStringLiteral("1=1"), {}});
     else
-        add(QStringLiteral("F_useDept"), subtreeCondition(column(QStringLiteral("F_useDept")), dept));
+        add(QStringLiteral("F_useDept"), subtreeCondition(column(QStringLiteral("F_useDept")), dept),
+            Condition::Kind::Subtree, dept);
 
     if (const SearchField* field = searchField(filter.searchField)) {
         const QString value = filter.searchValue.trimmed();
@@ -95,15 +98,18 @@ EquipmentQuery::conditions(const EquipmentFilter& filter,
                             {field->prefix ? LikePattern::prefix(value) : LikePattern::contains(value)}});
     }
     if (!isRootPath(filter.typePath))
-        add(QStringLiteral("F_type"), subtreeCondition(column(QStringLiteral("F_type")), filter.typePath));
+        add(QStringLiteral("F_type"), subtreeCondition(column(QStringLiteral("F_type")), filter.typePath),
+            Condition::Kind::Subtree, filter.typePath);
     if (!isRootPath(filter.deptPath))
         add(QStringLiteral("F_useDept"),
-            subtreeCondition(column(QStringLiteral("F_useDept")), filter.deptPath));
+            subtreeCondition(column(QStringLiteral("F_useDept")), filter.deptPath), Condition::Kind::Subtree,
+            filter.deptPath);
     if (!filter.includeRetired)
         add(QStringLiteral("F_useFlag"), {column(QStringLiteral("F_useFlag")) + QStringLiteral(" = 0"), {}});
     if (!filter.listValue.isEmpty()) {
         if (const ListType* type = listType(filter.listType))
-            add(type->column, {column(type->column) + QStringLiteral(" = ?"), {filter.listValue}});
+            add(type->column, {column(type->column) + QStringLiteral(" = ?"), {filter.listValue}},
+                Condition::Kind::Equal, filter.listValue);
     }
     return list;
 }
@@ -137,6 +143,28 @@ SqlStatement EquipmentQuery::conditionsOn(const EquipmentFilter& filter, const Q
         if (c.column.compare(column, Qt::CaseInsensitive) == 0) {
             texts << c.condition.text;
             params << c.condition.params;
+        }
+    }
+    return {texts.join(QStringLiteral(" AND ")), params};
+}
+
+SqlStatement EquipmentQuery::orderBounds(const EquipmentFilter& filter, const QString& column) {
+    if (Schema::sortKeyOf(QStringLiteral("SETs"), column).isEmpty())
+        return conditionsOn(filter, column, QStringLiteral("%1"));
+    // A text equal to the value has the value's key (texts that differ in letter case only share it);
+    // the node's path and the paths continuing it with a backslash have keys from the path's key up to
+    // the bound of the texts beginning with it.
+    QStringList texts;
+    QVariantList params;
+    for (const Condition& c : conditions(filter, [](const QString& name) { return name; })) {
+        if (c.column.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        if (c.kind == Condition::Kind::Equal) {
+            texts << QStringLiteral("%1 = ?");
+            params << ChineseCollation::sortKey(c.text);
+        } else if (c.kind == Condition::Kind::Subtree) {
+            texts << QStringLiteral("%1 >= ? AND %1 <= ?");
+            params << ChineseCollation::sortKey(c.text) << ChineseCollation::prefixUpperBound(c.text);
         }
     }
     return {texts.join(QStringLiteral(" AND ")), params};

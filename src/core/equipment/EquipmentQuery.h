@@ -51,6 +51,12 @@ public:
     static SqlStatement conditionsOn(const EquipmentFilter& filter, const QString& column,
                                      const QString& expression);
 
+    // Conditions every row of the filter's statement meets, on what the list orders by when sorted by
+    // the column: the column itself (conditionsOn) or, for a text with a sort key, that key, with "%1"
+    // where it goes. A tree node and a chosen value of the column bound its key to the range of the
+    // keys of its texts. They may narrow a walk along the index of what the list orders by.
+    static SqlStatement orderBounds(const EquipmentFilter& filter, const QString& column);
+
     // The condition "the column holds the node's path or a path below it". A path ending with a
     // backslash (the root "\\") selects every path that begins with it.
     static SqlStatement subtreeCondition(const QString& column, const QString& path);
@@ -70,6 +76,10 @@ private:
     struct Condition {
         QString column; // the one column the condition reads; empty for none
         SqlStatement condition;
+        // What it keeps of the column: texts equal to `text`, a tree node's path and the paths below
+        // it, or something else.
+        enum class Kind { Other, Equal, Subtree } kind = Kind::Other;
+        QString text;
     };
     // The filter's conditions in their fixed order, each column spelt as `column` gives it.
     static QList<Condition> conditions(const EquipmentFilter& filter,

@@ -7,6 +7,7 @@ class TestChineseCollation : public QObject {
 
 private Q_SLOTS:
     void keysOrderAsTheCollator();
+    void prefixBoundCoversEveryContinuation();
 };
 
 // Sort keys compared byte by byte order texts exactly as the collator does: Chinese by pinyin (阿 a, 北
@@ -54,6 +55,39 @@ void TestChineseCollation::keysOrderAsTheCollator() {
             ChineseCollation::sortKey(QStringLiteral("中")));
     QCOMPARE(ChineseCollation::sortKey(QStringLiteral("Apple")),
              ChineseCollation::sortKey(QStringLiteral("aPPLE")));
+}
+
+// The keys of a tree path, of the same path in other letter case and of every path below it lie from
+// the path's key up to its prefix bound; the bound sits below the keys of later texts.
+void TestChineseCollation::prefixBoundCoversEveryContinuation() {
+    struct Case {
+        QString path;
+        QStringList within;
+        QString after;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("\\\\机床"),
+         {QStringLiteral("\\\\机床"), QStringLiteral("\\\\机床\\车床"),
+          QStringLiteral("\\\\机床\\车床\\数控车床"), QStringLiteral("\\\\机床\\Zeta"),
+          QStringLiteral("\\\\机床\\")},
+         QStringLiteral("\\\\机械")},
+        {QStringLiteral("\\\\CNC"),
+         {QStringLiteral("\\\\cnc"), QStringLiteral("\\\\Cnc\\lathe\\x"), QStringLiteral("\\\\CNC\\阿")},
+         QStringLiteral("\\\\CND")},
+        {QStringLiteral("\\\\生产部\\机加工车间"),
+         {QStringLiteral("\\\\生产部\\机加工车间\\一班"), QStringLiteral("\\\\生产部\\机加工车间\\")},
+         QStringLiteral("\\\\生产部\\装配车间")},
+        {QStringLiteral("闲置"), {QStringLiteral("闲置")}, QStringLiteral("正常使用")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray low = ChineseCollation::sortKey(c.path);
+        const QByteArray high = ChineseCollation::prefixUpperBound(c.path);
+        for (const QString& text : c.within) {
+            const QByteArray key = ChineseCollation::sortKey(text);
+            QVERIFY2(low <= key && key <= high, qPrintable(text));
+        }
+        QVERIFY2(ChineseCollation::sortKey(c.after) > high, qPrintable(c.after));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChineseCollation)

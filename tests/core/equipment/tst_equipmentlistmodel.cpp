@@ -221,6 +221,17 @@ void TestEquipmentListModel::pagesFollowTheOrder_data() {
     node.deptPath = QStringLiteral("\\\\D1");
     node.sortKeys = {{QStringLiteral("F_code"), true}};
     QTest::newRow("department node") << node << QStringLiteral("F_code DESC, F_ID DESC");
+    EquipmentFilter typeByType;
+    typeByType.typePath = QStringLiteral("\\\\t1");
+    typeByType.sortKeys = {{QStringLiteral("F_type"), false}, {QStringLiteral("F_code"), false}};
+    QTest::newRow("type node ordered by type: a walk within the node's keys")
+        << typeByType << QStringLiteral("F_typeSortKey, F_code, F_ID");
+    EquipmentFilter restricted;
+    restricted.operatorDept = QStringLiteral("\\\\D1");
+    restricted.deptPath = QStringLiteral("\\\\D1\\U3");
+    restricted.sortKeys = {{QStringLiteral("F_useDept"), true}};
+    QTest::newRow("restricted operator's department node, by department descending")
+        << restricted << QStringLiteral("F_useDeptSortKey DESC, F_ID DESC");
 }
 
 // Whichever way a list is ordered and however its pages are reached (jumping far, going back, or page
