@@ -65,6 +65,8 @@ bool toVersionOne(Database& db) {
     return done &&
            db.execute(QStringLiteral("UPDATE %1 SET F_value = '1' WHERE F_key = 'schema_version'")
                           .arg(Schema::metaTable())) &&
+           db.execute(
+               QStringLiteral("DELETE FROM %1 WHERE F_key = 'sort_key_version'").arg(Schema::metaTable())) &&
            transaction.commit();
 }
 

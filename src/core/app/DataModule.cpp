@@ -4,6 +4,7 @@
 #include "app/Platform.h"
 #include "db/DatabaseCreator.h"
 #include "db/Schema.h"
+#include "db/SortKeys.h"
 #include "equipment/EquipmentNumberIndex.h"
 
 #include <QDir>
@@ -61,6 +62,10 @@ DataModule::OpenResult DataModule::connect() {
         m_db.close();
         return OpenResult::Failed;
     }
+    // Keys made under another collation version are made anew; if that cannot be done now (another
+    // workstation writing), the list orders by the old keys until the next start.
+    if (!m_db.isReadOnly() && !SortKeys::ensureCurrent(m_db))
+        qCWarning(databaseLog) << "Sort keys not made anew for the collation version" << m_db.lastError();
     QStringList duplicates;
     if (!m_db.isReadOnly() && !EquipmentNumberIndex::ensure(m_db, &duplicates) && !duplicates.isEmpty())
         m_messages.warn(EquipmentNumberIndex::duplicatesText(duplicates));

@@ -77,3 +77,10 @@ QByteArray ChineseCollation::prefixUpperBound(const QString& text) {
         return QByteArray(4, '\xff'); // above every key: no bound at all
     return bound.left(length - 1);
 }
+
+QString ChineseCollation::version() {
+    UVersionInfo info{};
+    if (UCollator* collator = keyCollator())
+        ucol_getVersion(collator, info);
+    return QStringLiteral("%1.%2.%3.%4").arg(info[0]).arg(info[1]).arg(info[2]).arg(info[3]);
+}

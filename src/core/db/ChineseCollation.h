@@ -19,4 +19,8 @@ public:
     // A byte string above the key of every text that begins with `text` (the text's letters followed
     // by any others, in any letter case): such keys lie from sortKey(text) up to it, both included.
     static QByteArray prefixUpperBound(const QString& text);
+
+    // The version of the collation the keys follow (ICU's rules and data): keys made under another
+    // version may order differently and must be made anew.
+    static QString version();
 };

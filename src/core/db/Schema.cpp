@@ -249,7 +249,7 @@ bool addSortKeys(Database& db) {
                             .arg(key.table, key.key, db.dialect().sortKeyDefinition())))
             return false;
     }
-    if (!SortKeys::fillTable(db, QStringLiteral("SETs")))
+    if (!SortKeys::fillTable(db, QStringLiteral("SETs")) || !SortKeys::recordVersion(db))
         return false;
     for (const IndexDef& index : sortKeyIndexes()) {
         if (!createIndex(db, index))
@@ -341,7 +341,8 @@ bool Schema::create(Database& db) {
                         .arg(metaTable())) ||
         !db.execute(
             QStringLiteral("INSERT INTO %1 (F_key, F_value) VALUES ('schema_version', ?)").arg(metaTable()),
-            {currentVersion()}))
+            {currentVersion()}) ||
+        !SortKeys::recordVersion(db))
         return false;
     return transaction.commit();
 }

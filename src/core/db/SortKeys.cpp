@@ -2,6 +2,7 @@
 
 #include "db/ChineseCollation.h"
 #include "db/Database.h"
+#include "db/Transaction.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -13,6 +14,11 @@ namespace {
 constexpr int BatchRows = 5000;
 // Texts repeat (states, departments, units): keys already made are reused, up to this many per column.
 constexpr int CachedTexts = 20000;
+
+const QString& versionName() {
+    static const QString name = QStringLiteral("sort_key_version");
+    return name;
+}
 
 } // namespace
 
@@ -122,4 +128,32 @@ bool SortKeys::refresh(Database& db, const QString& table, const QString& column
             return false;
     }
     return true;
+}
+
+bool SortKeys::recordVersion(Database& db) {
+    return db.execute(QStringLiteral("DELETE FROM %1 WHERE F_key = ?").arg(Schema::metaTable()),
+                      {versionName()}) &&
+           db.execute(
+               QStringLiteral("INSERT INTO %1 (F_key, F_value) VALUES (?, ?)").arg(Schema::metaTable()),
+               {versionName(), ChineseCollation::version()});
+}
+
+bool SortKeys::ensureCurrent(Database& db) {
+    const QVariant stored = db.scalar(
+        QStringLiteral("SELECT F_value FROM %1 WHERE F_key = ?").arg(Schema::metaTable()), {versionName()});
+    if (stored.toString() == ChineseCollation::version())
+        return true;
+    Transaction transaction(db);
+    if (!transaction.isActive())
+        return false;
+    QStringList tables;
+    for (const SortKeyDef& key : Schema::sortKeys()) {
+        if (!tables.contains(key.table))
+            tables << key.table;
+    }
+    for (const QString& table : tables) {
+        if (!fillTable(db, table))
+            return false;
+    }
+    return recordVersion(db) && transaction.commit();
 }

@@ -27,6 +27,13 @@ public:
     static bool fillTable(Database& db, const QString& table,
                           const std::function<void(qint64 done)>& progress = {});
 
+    // Makes every sort key of the database anew when they were made under another version of the
+    // collation than the program's (or the version is not recorded), in one transaction, and records
+    // the version: keys of one database always follow one collation. False when that fails.
+    static bool ensureCurrent(Database& db);
+    // Records the collation version the keys of the database follow. Part of the caller's transaction.
+    static bool recordVersion(Database& db);
+
     // Writes the column's sort key in the rows meeting the condition (on the table's own columns),
     // one statement for each distinct text among them.
     static bool refresh(Database& db, const QString& table, const QString& column,

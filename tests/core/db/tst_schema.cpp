@@ -1,3 +1,4 @@
+#include "db/ChineseCollation.h"
 #include "db/Schema.h"
 #include "db/SortKeys.h"
 #include "db/Transaction.h"
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void deletedKeysAreNotReused();
     void storesSchemaVersion();
     void upgradeAddsAndFillsTheSortKeys();
+    void keysAreMadeAnewForAnotherCollationVersion();
 
 private:
     std::unique_ptr<TestDatabase> m_fixture;
@@ -439,6 +441,7 @@ void TestSchema::upgradeAddsAndFillsTheSortKeys() {
         QVERIFY(db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(key.table, key.key)));
     QVERIFY(
         db.execute(QStringLiteral("UPDATE trsets_meta SET F_value = '1' WHERE F_key = 'schema_version'")));
+    QVERIFY(db.execute(QStringLiteral("DELETE FROM trsets_meta WHERE F_key = 'sort_key_version'")));
     {
         Transaction transaction(db);
         const QStringList names{QStringLiteral("中"), QStringLiteral("北"), QStringLiteral("阿"),
@@ -456,6 +459,9 @@ void TestSchema::upgradeAddsAndFillsTheSortKeys() {
     QVERIFY(Schema::upgrade(db));
     QCOMPARE(Schema::storedVersion(db), 2);
     QCOMPARE(SortKeyCheck::staleKeys(db), QStringList());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT F_value FROM trsets_meta WHERE F_key = 'sort_key_version'"))
+                 .toString(),
+             ChineseCollation::version());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SETs WHERE F_typeSortKey IS NULL")).toInt(),
              4000);
     for (const QString& index : sortIndexes)
@@ -463,6 +469,28 @@ void TestSchema::upgradeAddsAndFillsTheSortKeys() {
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT F_name FROM SETs ORDER BY F_nameSortKey, F_ID LIMIT 1")).toString(),
         QStringLiteral("阿"));
+}
+
+// Keys made under another version of the collation (another ICU) are made anew once, at the next
+// open, and the version is recorded; under the same version nothing is rewritten.
+void TestSchema::keysAreMadeAnewForAnotherCollationVersion() {
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    Database& db = t.db;
+    const QString version =
+        QStringLiteral("SELECT F_value FROM trsets_meta WHERE F_key = 'sort_key_version'");
+    QCOMPARE(db.scalar(version).toString(), ChineseCollation::version());
+    QVERIFY(
+        db.execute(QStringLiteral("INSERT INTO SETs (F_code, F_name, F_nameSortKey) VALUES ('A', '阿', ?)"),
+                   {QByteArray("old")}));
+    QVERIFY(SortKeys::ensureCurrent(db));
+    QCOMPARE(SortKeyCheck::staleKeys(db).size(), 1);
+
+    QVERIFY(db.execute(
+        QStringLiteral("UPDATE trsets_meta SET F_value = '1.0.0.0' WHERE F_key = 'sort_key_version'")));
+    QVERIFY(SortKeys::ensureCurrent(db));
+    QCOMPARE(SortKeyCheck::staleKeys(db), QStringList());
+    QCOMPARE(db.scalar(version).toString(), ChineseCollation::version());
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
