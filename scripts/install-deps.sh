@@ -9,6 +9,7 @@ packages=(
     libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev libsodium-dev libicu-dev mdbtools-dev
     fonts-noto-cjk qt6-translations-l10n
     poppler-utils xvfb sqlite3 unzip
+    postgresql postgresql-client
 )
 
 missing=()

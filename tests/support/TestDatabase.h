@@ -10,10 +10,15 @@
 #include <QTemporaryDir>
 
 // A fresh program folder with a new, open database for one test, and the scripted messages, session
-// and clock the services use.
+// and clock the services use. The database is a file in the program folder, or a new database on the
+// test server when the test runs there (TestServer::active()); a server database is dropped with the
+// fixture.
 class TestDatabase {
 public:
     TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
 
     bool isValid() const { return m_valid; }
 
@@ -25,6 +30,12 @@ public:
     Clock clock;
     DataServices services;
 
+    // Where the database is: another connection opened on it reaches the same data.
+    DatabaseAddress address() const { return db.address(); }
+
 private:
+    bool openOnServer();
+
     bool m_valid = false;
+    QString m_serverDatabase;
 };

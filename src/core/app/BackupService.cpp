@@ -8,10 +8,15 @@
 #include "db/Database.h"
 #include "db/DatabaseFileCheck.h"
 #include "db/DatabaseFiles.h"
+#include "db/ServerDump.h"
+
+#include <QLoggingCategory>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+Q_LOGGING_CATEGORY(backupLog, "trsets.backup")
 
 BackupService::BackupService(DataServices& services) : m_services(services) {}
 
@@ -60,8 +65,17 @@ bool BackupService::autoBackup() {
     // earlier version of the program, a full disk) is written again.
     const QString target = QDir(folder).filePath(dailyFileName());
     const bool exists = QFileInfo::exists(target);
-    if (exists && DatabaseFileCheck::check(target).isEmpty())
+    if (m_services.database().isServer()) {
+        if (!ServerDump::available()) {
+            qCInfo(backupLog).noquote()
+                << QStringLiteral("automatic backup skipped:") << ServerDump::missingText();
+            return true;
+        }
+        if (exists)
+            return true;
+    } else if (exists && DatabaseFileCheck::check(target).isEmpty()) {
         return true;
+    }
     if (!writeCopy(target, exists ? SafeFileTarget::Existing::Replace : SafeFileTarget::Existing::Refuse,
                    nullptr)) {
         messages.error(QStringLiteral("数据备份失败！"));
@@ -87,6 +101,12 @@ bool BackupService::writeCopy(const QString& filePath, SafeFileTarget::Existing 
     SafeFileTarget target(filePath, existing, SafeFileTarget::Readers::OwnerOnly);
     if (!target.prepare())
         return fail(target.errorString());
+    if (db.isServer()) {
+        QString reason;
+        if (!ServerDump::write(db.address(), target.temporaryPath(), &reason))
+            return fail(reason);
+        return target.commit() || fail(target.errorString());
+    }
     // Files the engine left beside a damaged file being replaced would be taken for the new copy's.
     if (existing == SafeFileTarget::Existing::Replace &&
         !DatabaseFiles::removeCompanions(target.targetPath()))
@@ -101,9 +121,11 @@ bool BackupService::writeCopy(const QString& filePath, SafeFileTarget::Existing 
 
 bool BackupService::compact() {
     Database& db = m_services.database();
-    const QString path = db.filePath();
-    if (path.isEmpty() || db.inTransaction())
+    if (db.inTransaction())
         return false;
+    if (db.isServer())
+        return db.execute(db.dialect().compact());
+    const QString path = db.filePath();
     db.close();
     return db.open(path) && db.execute(db.dialect().compact());
 }

@@ -25,6 +25,21 @@ QString DataModule::readOnlyText() {
     return QStringLiteral("数据库文件或它所在的文件夹是只读的：只能查看、检查和导出，不能修改数据。");
 }
 
+QString DataModule::storedAddressText() const {
+    return m_config.value(QStringLiteral("config"), QStringLiteral("ds")).trimmed();
+}
+
+bool DataModule::usesServer() const {
+    return DatabaseAddress::looksLikeServer(storedAddressText());
+}
+
+DatabaseAddress DataModule::serverAddress(QString* error) const {
+    DatabaseAddress address = DatabaseAddress::parseServer(storedAddressText(), error);
+    if (address.isValid())
+        address.setPassword(m_serverPassword);
+    return address;
+}
+
 QString DataModule::databaseFolder() const {
     return m_folder.dataFolder(m_config.value(QStringLiteral("config"), QStringLiteral("ds")));
 }
@@ -36,6 +51,17 @@ bool DataModule::usesDefaultFolder() const {
 DataModule::OpenResult DataModule::connect() {
     m_config.reload();
     m_db.close();
+    if (usesServer()) {
+        const DatabaseAddress address = serverAddress(&m_lastError);
+        if (!address.isValid())
+            return OpenResult::Failed;
+        if (!m_db.open(address)) {
+            m_lastError =
+                QStringLiteral("无法连接数据库服务器 %1：%2").arg(address.displayText(), m_db.lastError());
+            return OpenResult::Failed;
+        }
+        return checkOpenedDatabase();
+    }
     const QString folder = databaseFolder();
     if (Platform::isNetworkPath(folder)) {
         m_lastError = networkShareText();
@@ -50,6 +76,10 @@ DataModule::OpenResult DataModule::connect() {
         m_lastError = m_db.lastError();
         return OpenResult::Failed;
     }
+    return checkOpenedDatabase();
+}
+
+DataModule::OpenResult DataModule::checkOpenedDatabase() {
     const int version = Schema::storedVersion(m_db);
     if (version < 1 || version > Schema::currentVersion()) {
         m_lastError = Schema::versionMismatchText(version);
@@ -86,6 +116,11 @@ bool DataModule::createDatabaseIn(const QString& folder, QString* error) {
         return false;
     }
     return DatabaseCreator::create(ProgramFolder::databaseFileIn(folder), m_folder, error);
+}
+
+bool DataModule::rememberServer(const DatabaseAddress& address) {
+    m_serverPassword = address.password();
+    return m_config.setValue(QStringLiteral("config"), QStringLiteral("ds"), address.text());
 }
 
 bool DataModule::rememberDatabaseFolder(const QString& folder) {

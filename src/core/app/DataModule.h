@@ -18,8 +18,17 @@ public:
 
     enum class OpenResult { Opened, Missing, NetworkShare, Failed };
 
-    // Re-reads config.ini and opens the database of the folder it names (or the default data folder).
+    // Re-reads config.ini and opens the database it names: the server database of a server address in
+    // `ds`, else the database file of the folder `ds` names (or of the default data folder).
     OpenResult connect();
+    // True when `ds` holds a server address.
+    bool usesServer() const;
+    // The server `ds` names, with the password kept for this run; invalid (with the reason in *error) when
+    // `ds` holds no complete server address.
+    DatabaseAddress serverAddress(QString* error = nullptr) const;
+    // Remembers the server in config.ini for the next start (never its password, which is kept for this
+    // run only).
+    bool rememberServer(const DatabaseAddress& address);
     // The folder connect() looks in.
     QString databaseFolder() const;
     // True when `ds` holds nothing but blanks.
@@ -44,6 +53,10 @@ public:
     static QString readOnlyText();
 
 private:
+    QString storedAddressText() const;
+    // Checks the schema version of the database just opened, upgrading an older one.
+    OpenResult checkOpenedDatabase();
+
     ProgramFolder m_folder;
     ConfigFile m_config;
     Messages& m_messages;
@@ -53,4 +66,5 @@ private:
     DataServices m_services;
     BackupService m_backup;
     QString m_lastError;
+    QString m_serverPassword;
 };

@@ -43,6 +43,14 @@ bool DataServices::execSql(const QString& sql, const QVariantList& params) {
     return true;
 }
 
+bool DataServices::execSqlKeepingTransaction(const QString& sql, const QVariantList& params) {
+    if (!m_db.tryExecute(sql, params)) {
+        fail(operationFailedText());
+        return false;
+    }
+    return true;
+}
+
 QString DataServices::queryText(const QString& sql, const QVariantList& params) {
     QSqlQuery query = m_db.run(sql, params);
     if (!query.isActive()) {

@@ -26,6 +26,8 @@ public:
     // Deletes the row with that key; the table must be one of the schema's.
     bool deleteById(const QString& table, qint64 id);
     bool execSql(const QString& sql, const QVariantList& params = {});
+    // As execSql, for a statement of a transaction that goes on when it fails.
+    bool execSqlKeepingTransaction(const QString& sql, const QVariantList& params = {});
     // The first column of the first row as text; empty when there is no row or on failure.
     QString queryText(const QString& sql, const QVariantList& params = {});
     // The first column of the first row as a number; 0 when there is no row or on failure.

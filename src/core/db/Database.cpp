@@ -32,30 +32,75 @@ bool Database::isOpen() const {
 
 bool Database::openConnection(const QString& filePath, Access access) {
     close();
-    QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_connectionName);
+    m_dialect = SqlDialect(SqlDialect::Engine::Sqlite);
     const QString absolute = QFileInfo(filePath).absoluteFilePath();
-    if (access == Access::Unchanging) {
-        db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?immutable=1"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-    } else {
-        db.setDatabaseName(filePath);
-        if (access == Access::ReadOnly)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    }
-    if (!db.open()) {
-        fail(QStringLiteral("open ") + filePath, db.lastError().text());
-        close();
-        return false;
-    }
-    m_readOnly = access != Access::ReadWrite;
-    m_filePath = absolute;
-    m_protectedKey = SafeFileTarget::databaseOpened(m_filePath);
-    for (const QString& statement : m_dialect.connectionSetup(m_readOnly)) {
-        if (!run(statement).isActive()) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_connectionName);
+        if (access == Access::Unchanging) {
+            db.setDatabaseName(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded) +
+                               QStringLiteral("?immutable=1"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        } else {
+            db.setDatabaseName(filePath);
+            if (access == Access::ReadOnly)
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        }
+        if (!db.open()) {
+            const QString reason = db.lastError().text();
+            db = QSqlDatabase();
+            fail(QStringLiteral("open ") + filePath, reason);
             close();
             return false;
         }
+    }
+    m_readOnly = access != Access::ReadWrite;
+    m_filePath = absolute;
+    m_address = DatabaseAddress::file(absolute);
+    m_protectedKey = SafeFileTarget::databaseOpened(m_filePath);
+    return runConnectionSetup();
+}
+
+bool Database::openServerConnection(const DatabaseAddress& address) {
+    close();
+    m_dialect = SqlDialect(SqlDialect::Engine::Postgres);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_connectionName);
+        db.setHostName(address.host());
+        if (address.port() > 0)
+            db.setPort(address.port());
+        db.setDatabaseName(address.database());
+        db.setUserName(address.user());
+        db.setPassword(address.password());
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=trsets"));
+        if (!db.open()) {
+            const QString reason = db.lastError().text();
+            db = QSqlDatabase();
+            fail(QStringLiteral("open ") + address.text(), reason);
+            close();
+            return false;
+        }
+    }
+    m_address = address;
+    return runConnectionSetup();
+}
+
+bool Database::runConnectionSetup() {
+    for (const QString& statement : m_dialect.connectionSetup(m_readOnly)) {
+        if (!run(statement).isActive()) {
+            const QString reason = m_lastError;
+            close();
+            setError(reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Database::checkProgramDatabase(const QString& shownName) {
+    if (!tableExists(Schema::metaTable())) {
+        setError(QStringLiteral("不是本系统的数据库：%1").arg(shownName));
+        close();
+        return false;
     }
     return true;
 }
@@ -74,12 +119,21 @@ bool Database::openProgramDatabase(const QString& filePath, Access access) {
         close();
         return false;
     }
-    if (!tableExists(Schema::metaTable())) {
-        setError(QStringLiteral("不是本系统的数据库：%1").arg(filePath));
-        close();
+    return checkProgramDatabase(filePath);
+}
+
+bool Database::open(const DatabaseAddress& address) {
+    if (address.isFile())
+        return open(address.filePath());
+    if (!address.isServer()) {
+        setError(QStringLiteral("没有指定数据库"));
         return false;
     }
-    return true;
+    return openServerConnection(address) && checkProgramDatabase(address.displayText());
+}
+
+bool Database::openServerForCreation(const DatabaseAddress& address) {
+    return openServerConnection(address);
 }
 
 bool Database::open(const QString& filePath) {
@@ -109,6 +163,8 @@ void Database::close() {
         SafeFileTarget::databaseClosed(m_protectedKey);
         m_protectedKey.clear();
     }
+    m_filePath.clear();
+    m_address = {};
     m_readOnly = false;
     m_transactionDepth = 0;
     m_rollbackOnly = false;
@@ -121,6 +177,15 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& params) {
     }
     QSqlQuery query(connection());
     query.setForwardOnly(true);
+    // A statement without values runs as it stands: a server cannot prepare every statement (SET, BEGIN,
+    // CREATE DATABASE).
+    if (params.isEmpty()) {
+        if (!query.exec(sql)) {
+            fail(sql, query.lastError().text());
+            return QSqlQuery();
+        }
+        return query;
+    }
     if (!query.prepare(sql)) {
         fail(sql, query.lastError().text());
         return QSqlQuery();
@@ -141,6 +206,19 @@ void Database::fail(const QString& what, const QString& engineText) {
 
 bool Database::execute(const QString& sql, const QVariantList& params) {
     return run(sql, params).isActive();
+}
+
+bool Database::tryExecute(const QString& sql, const QVariantList& params) {
+    if (!isServer() || !inTransaction())
+        return execute(sql, params);
+    if (!execute(QStringLiteral("SAVEPOINT trsets_try")))
+        return false;
+    if (execute(sql, params))
+        return execute(QStringLiteral("RELEASE SAVEPOINT trsets_try"));
+    const QString reason = m_lastError;
+    execute(QStringLiteral("ROLLBACK TO SAVEPOINT trsets_try"));
+    setError(reason);
+    return false;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {

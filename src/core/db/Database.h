@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DatabaseAddress.h"
 #include "db/SqlDialect.h"
 
 #include <QLoggingCategory>
@@ -28,6 +29,12 @@ public:
     // cannot be written) is opened read-only, without changing its journal mode: it can be read,
     // checked and copied, and every write fails with the engine's message.
     bool open(const QString& filePath);
+    // Opens the register at the address: a file as open(filePath) does, or a database on a server, which
+    // must hold the program's tables.
+    bool open(const DatabaseAddress& address);
+    // Connects to a database on a server without checking its contents: used to build a new register
+    // there, and to look at a server database that is not one yet.
+    bool openServerForCreation(const DatabaseAddress& address);
     // Opens an existing database file that nobody writes (a backup) read-only whatever its
     // permissions, for checking it: nothing in the file changes and no companion file is made.
     bool openUnchanging(const QString& filePath);
@@ -38,7 +45,11 @@ public:
     void close();
     bool isOpen() const;
 
+    // The file of a SQLite database; empty for a server database.
     const QString& filePath() const { return m_filePath; }
+    // What this connection was opened on: another connection opened on it reaches the same database.
+    const DatabaseAddress& address() const { return m_address; }
+    bool isServer() const { return m_dialect.engine() == SqlDialect::Engine::Postgres; }
     const SqlDialect& dialect() const { return m_dialect; }
     QSqlDatabase connection() const;
     QString lastError() const { return m_lastError; }
@@ -47,6 +58,9 @@ public:
     QSqlQuery run(const QString& sql, const QVariantList& params = {});
     // Runs a statement that returns no rows.
     bool execute(const QString& sql, const QVariantList& params = {});
+    // Runs a statement that returns no rows and whose failure leaves the transaction it runs in usable:
+    // a server otherwise refuses every later statement of a transaction in which one failed.
+    bool tryExecute(const QString& sql, const QVariantList& params = {});
     // The first column of the first row, or an invalid value when there is none or the statement failed.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // The key the last insert on this connection wrote.
@@ -68,6 +82,10 @@ private:
     enum class Access { ReadWrite, ReadOnly, Unchanging };
 
     bool openConnection(const QString& filePath, Access access);
+    bool openServerConnection(const DatabaseAddress& address);
+    bool runConnectionSetup();
+    // Fails unless the open connection holds the program's meta table.
+    bool checkProgramDatabase(const QString& shownName);
     bool openProgramDatabase(const QString& filePath, Access access);
     void setError(const QString& text) { m_lastError = text; }
     // Keeps the engine's text and logs it with what failed.
@@ -75,6 +93,7 @@ private:
 
     QString m_connectionName;
     QString m_filePath;
+    DatabaseAddress m_address;
     // The key under which the open file is protected from the program's own file writers.
     QString m_protectedKey;
     SqlDialect m_dialect{SqlDialect::Engine::Sqlite};

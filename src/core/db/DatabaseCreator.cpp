@@ -10,9 +10,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 
 namespace {
+
+bool buildTables(Database& db, const ProgramFolder& folder) {
+    Transaction transaction(db);
+    return transaction.isActive() && Schema::create(db) && EquipmentNumberIndex::ensure(db) &&
+           DeliveredRows::insert(db, folder) && transaction.commit();
+}
 
 // Builds the complete database in the file; leaves it closed and self-contained (no companion files).
 bool build(const QString& file, const ProgramFolder& folder, QString* reason) {
@@ -21,13 +28,9 @@ bool build(const QString& file, const ProgramFolder& folder, QString* reason) {
         *reason = db.lastError();
         return false;
     }
-    {
-        Transaction transaction(db);
-        if (!transaction.isActive() || !Schema::create(db) || !EquipmentNumberIndex::ensure(db) ||
-            !DeliveredRows::insert(db, folder) || !transaction.commit()) {
-            *reason = db.lastError();
-            return false;
-        }
+    if (!buildTables(db, folder)) {
+        *reason = db.lastError();
+        return false;
     }
     // Leave write-ahead logging so that everything lies in the one file that is renamed; the next
     // connection switches it on again.
@@ -75,5 +78,27 @@ bool DatabaseCreator::create(const QString& filePath, const ProgramFolder& folde
     if (!temporary.rename(target.absoluteFilePath()))
         return fail(QStringLiteral("无法创建数据库文件：%1（%2）").arg(shownPath, temporary.errorString()));
     temporary.setAutoRemove(false);
+    return true;
+}
+
+bool DatabaseCreator::createOnServer(const DatabaseAddress& address, const ProgramFolder& folder,
+                                     QString* error) {
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    Database db;
+    if (!db.openServerForCreation(address))
+        return fail(
+            QStringLiteral("无法连接数据库服务器：%1（%2）").arg(address.displayText(), db.lastError()));
+    QSqlQuery tables = db.run(db.dialect().tableNames());
+    if (!tables.isActive())
+        return fail(db.lastError());
+    if (tables.next())
+        return fail(QStringLiteral("数据库 %1 中已经有数据表（%2），请指定一个空的数据库")
+                        .arg(address.database(), tables.value(0).toString()));
+    if (!buildTables(db, folder))
+        return fail(QStringLiteral("创建数据库失败：%1（%2）").arg(address.displayText(), db.lastError()));
     return true;
 }

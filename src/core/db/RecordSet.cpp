@@ -102,7 +102,7 @@ bool RecordSet::load() {
     if (ok) {
         const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i) {
-            m_fields.append(record.fieldName(i));
+            m_fields.append(Schema::columnSpelling(record.fieldName(i), m_table));
             // The first of several fields with one name is the one found by name.
             if (!m_fieldIndex.contains(m_fields[i].toLower()))
                 m_fieldIndex.insert(m_fields[i].toLower(), i);

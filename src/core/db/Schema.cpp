@@ -4,6 +4,8 @@
 #include "db/SortKeys.h"
 #include "db/Transaction.h"
 
+#include <QHash>
+
 #include <functional>
 
 namespace {
@@ -314,6 +316,22 @@ const TableDef* Schema::table(const QString& name) {
     return nullptr;
 }
 
+QString Schema::columnSpelling(const QString& name, const TableDef* table) {
+    if (const ColumnDef* column = table ? table->column(name) : nullptr)
+        return column->name;
+    static const QHash<QString, QString> spellings = [] {
+        QHash<QString, QString> all;
+        for (const TableDef& t : tables()) {
+            for (const ColumnDef& c : t.columns) {
+                if (!all.contains(c.name.toLower()))
+                    all.insert(c.name.toLower(), c.name);
+            }
+        }
+        return all;
+    }();
+    return spellings.value(name.toLower(), name);
+}
+
 QString Schema::knownTable(const QString& name) {
     const TableDef* t = table(name.trimmed());
     return t ? t->name : QString();
@@ -321,6 +339,10 @@ QString Schema::knownTable(const QString& name) {
 
 bool Schema::create(Database& db) {
     Transaction transaction(db);
+    for (const QString& statement : db.dialect().schemaSetup()) {
+        if (!db.execute(statement))
+            return false;
+    }
     for (const TableDef& t : tables()) {
         QStringList columns;
         for (const ColumnDef& c : t.columns)

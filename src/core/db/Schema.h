@@ -53,6 +53,11 @@ public:
     // whose table name varies.
     static QString knownTable(const QString& name);
 
+    // A column name as the schema spells it in the table (or, without a table, in the first table that
+    // has it), found without regard to case; the name as given when unknown. A server reports every
+    // unquoted name in lower case.
+    static QString columnSpelling(const QString& name, const TableDef* table = nullptr);
+
     // Creates every table, index and the meta table with the current version, in one transaction.
     static bool create(Database& db);
 

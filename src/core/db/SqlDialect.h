@@ -23,6 +23,9 @@ public:
     // The statements run on every new connection; a read-only connection changes nothing in the file.
     QStringList connectionSetup(bool readOnly) const;
 
+    // The statements run once on a new database before its tables are made.
+    QStringList schemaSetup() const;
+
     // The statements that make the transaction just begun read one snapshot of the database from its
     // first statement to its end, so a count and the rows read after it agree.
     QStringList readSnapshot() const;
@@ -55,6 +58,20 @@ public:
 
     // The key of the row the last insert wrote.
     QString lastInsertId() const;
+
+    // The join that reads the table on its left first, in the order of its index ("CROSS JOIN" tells
+    // SQLite not to reorder; a server plans the order itself). Followed by the joined table and ON.
+    QString leftFirstJoin() const;
+
+    // The whole number the expression gives, as text of at least `width` digits with leading zeros.
+    QString zeroPadded(const QString& expression, int width) const;
+
+    // The names of the tables in the database, one a row.
+    QString tableNames() const;
+
+    // The statement that makes the next key the engine assigns in the table follow its greatest key, after
+    // rows were written with their keys; empty when the engine does that by itself.
+    QString continueKeysAfter(const QString& table) const;
 
 private:
     Engine m_engine;

@@ -541,16 +541,24 @@ bool DemoData::fillItems(int items) {
     const int modelCount = std::min(items, 2000);
     // A model holds its texts' sort keys too, after its columns.
     QStringList columns = modelColumns();
+    QStringList typedColumns;
     QList<qsizetype> keyed;
+    const TableDef* table = Schema::table(QStringLiteral("SETs"));
+    for (qsizetype c = 0; c < modelColumns().size(); ++c) {
+        const ColumnDef* def = table->column(modelColumns().at(c));
+        typedColumns << def->name + QLatin1Char(' ') +
+                            m_db.dialect().columnDefinition(def->type, def->length);
+    }
     for (qsizetype c = 0; c < modelColumns().size(); ++c) {
         const QString key = Schema::sortKeyOf(QStringLiteral("SETs"), modelColumns().at(c));
         if (!key.isEmpty()) {
             columns << key;
+            typedColumns << key + QLatin1Char(' ') + m_db.dialect().sortKeyDefinition();
             keyed << c;
         }
     }
     if (!m_db.execute(QStringLiteral("CREATE TEMP TABLE demo_model (n INTEGER PRIMARY KEY, %1)")
-                          .arg(columns.join(QStringLiteral(", ")))))
+                          .arg(typedColumns.join(QStringLiteral(", ")))))
         return fail(m_db.lastError());
     QList<Model> models(modelCount);
     {
@@ -570,8 +578,9 @@ bool DemoData::fillItems(int items) {
     // The asset number is each item's own: it is made here with its sort key, one row per item.
     const qint64 firstId =
         m_db.scalar(QStringLiteral("SELECT coalesce(max(F_ID), 0) FROM SETs")).toLongLong() + 1;
-    if (!m_db.execute(QStringLiteral(
-            "CREATE TEMP TABLE demo_item (i INTEGER PRIMARY KEY, asset TEXT, asset_key BLOB)")))
+    if (!m_db.execute(
+            QStringLiteral("CREATE TEMP TABLE demo_item (i INTEGER PRIMARY KEY, asset TEXT, asset_key %1)")
+                .arg(m_db.dialect().sortKeyDefinition())))
         return fail(m_db.lastError());
     {
         QSqlQuery insert(m_db.connection());
@@ -596,16 +605,23 @@ bool DemoData::fillItems(int items) {
     QStringList picked;
     for (const QString& c : columns)
         picked << QStringLiteral("m.") + c;
-    // The number is formatted by the engine from each item's key.
+    // The number is formatted by the engine from each item's key (a number the database gave, written
+    // into the statement so that each engine may repeat it).
+    const SqlDialect& dialect = m_db.dialect();
+    const QString key = QStringLiteral("(%1 + i)").arg(firstId);
     if (!m_db.execute(QStringLiteral("INSERT INTO SETs (F_ID, F_mainID, F_code, F_ZF1, %1, %2) "
-                                     "SELECT ? + i, ? + i, printf(?, substr(m.F_buyDate, 1, 4), ? + i), "
+                                     "SELECT %4, %4, 'SB' || substr(m.F_buyDate, 1, 4) || '-' || %5, "
                                      "asset, asset_key, %3 "
                                      "FROM demo_item JOIN demo_model AS m ON m.n = (i * ?) % ?")
                           .arg(Schema::sortKeyOf(QStringLiteral("SETs"), QStringLiteral("F_ZF1")),
-                               columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", "))),
-                      {firstId, firstId, QStringLiteral("SB%s-%07d"), firstId, ModelStride, modelCount}) ||
+                               columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), key,
+                               dialect.zeroPadded(key, 7)),
+                      {ModelStride, modelCount}) ||
         !m_db.execute(QStringLiteral("DROP TABLE demo_model")) ||
         !m_db.execute(QStringLiteral("DROP TABLE demo_item")))
+        return fail(m_db.lastError());
+    const QString continueKeys = dialect.continueKeysAfter(QStringLiteral("SETs"));
+    if (!continueKeys.isEmpty() && !m_db.execute(continueKeys))
         return fail(m_db.lastError());
     for (const IndexDef* index : indexes) {
         if (!m_db.execute(

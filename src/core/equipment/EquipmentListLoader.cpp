@@ -6,9 +6,9 @@ bool EquipmentListLoader::openConnection(const Request& request) {
     // The connection belongs to the thread that opens it: this object's thread. A refresh goes on with
     // the connection of the list it refreshes.
     const bool refresh = request.keepStartsOf != 0 && request.keepStartsOf == m_generation;
-    if (refresh && m_db.isOpen() && m_db.filePath() == request.databaseFile)
+    if (refresh && m_db.isOpen() && m_db.address() == request.database)
         return true;
-    return m_db.open(request.databaseFile);
+    return m_db.open(request.database);
 }
 
 void EquipmentListLoader::rebuild(const Request& request) {

@@ -32,7 +32,7 @@ public:
 
     struct Request {
         quint64 generation = 0;
-        QString databaseFile; // the file the user-interface connection has open
+        DatabaseAddress database; // what the user-interface connection has open
         EquipmentPager pager;
         QList<int> pages{0};      // the pages read before the rebuild is reported, ascending
         quint64 keepStartsOf = 0; // a refresh: the page starts of this generation stay valid

@@ -89,8 +89,10 @@ EquipmentPager EquipmentListModel::pager() const {
     // A statement built from the filter tells which of its conditions bound the first sort column.
     const QString first =
         m_filter.sortKeys.isEmpty() ? QStringLiteral("F_code") : m_filter.sortKeys.first().field;
-    return EquipmentPager(m_statement, m_filter.sortKeys,
-                          m_fromFilter ? EquipmentQuery::orderBounds(m_filter, first) : SqlStatement());
+    EquipmentPager pager(m_statement, m_filter.sortKeys,
+                         m_fromFilter ? EquipmentQuery::orderBounds(m_filter, first) : SqlStatement());
+    pager.setDialect(m_db.dialect());
+    return pager;
 }
 
 void EquipmentListModel::sort(int column, Qt::SortOrder order) {
@@ -117,7 +119,7 @@ void EquipmentListModel::refreshRows() {
 void EquipmentListModel::startRebuild(bool refresh) {
     EquipmentListLoader::Request request;
     request.generation = ++m_generation;
-    request.databaseFile = m_db.filePath();
+    request.database = m_db.address();
     request.pager = pager();
     request.pager.setSummedColumns(m_sumColumns);
     if (refresh) {

@@ -78,7 +78,7 @@ QList<SortOrder::Key> EquipmentPager::sortKeys() const {
 }
 
 QString EquipmentPager::orderBy() const {
-    return tailOrder(0, false, Form::Plain);
+    return tailOrder(0, false, Form::Plain, Nulls::Ordered);
 }
 
 QStringList EquipmentPager::keyColumns() const {
@@ -127,22 +127,30 @@ QString EquipmentPager::keyExpression(const QString& column, Form form) const {
     case Form::Walk:
         return QStringLiteral("o.") + column;
     case Form::Sorted:
-        // The unary plus keeps the engine from answering the order from the column's index, so the
+        // The unary plus keeps SQLite from answering the order from the column's index, so the
         // statement's own conditions choose how its rows are found; the column's collation still holds.
-        return QLatin1Char('+') + column;
+        // A server weighs both ways itself.
+        return m_dialect.engine() == SqlDialect::Engine::Sqlite ? QLatin1Char('+') + column : column;
     case Form::Plain:
         break;
     }
     return column;
 }
 
-QString EquipmentPager::tailOrder(qsizetype n, bool reversed, Form form) const {
+QString EquipmentPager::tailOrder(qsizetype n, bool reversed, Form form, Nulls firstKeyNulls) const {
     QStringList terms;
     const auto term = [&](const QString& column, bool descending) {
         terms << keyExpression(column, form) + (descending != reversed ? QStringLiteral(" DESC") : QString());
     };
-    for (qsizetype i = n; i < m_keys.size(); ++i)
+    // Null values come first in ascending order and last in descending order, on every engine.
+    for (qsizetype i = n; i < m_keys.size(); ++i) {
+        const bool descending = m_keys.at(i).descending != reversed;
+        if (i > 0 || firstKeyNulls == Nulls::Ordered)
+            terms << QStringLiteral("(%1 IS NULL)%2")
+                         .arg(keyExpression(m_keys.at(i).order, form),
+                              descending ? QString() : QStringLiteral(" DESC"));
         term(m_keys.at(i).order, m_keys.at(i).descending);
+    }
     term(idName(), m_idDescending);
     return terms.join(QStringLiteral(", "));
 }
@@ -203,9 +211,9 @@ QList<EquipmentPager::Segment> EquipmentPager::segmentsAfter(const Cursor& curso
 }
 
 std::optional<qint64> EquipmentPager::count(Database& db, const Segment& segment) const {
-    QSqlQuery query =
-        db.run(QStringLiteral("SELECT count(*) FROM (%1) WHERE %2").arg(m_base.text, segment.condition),
-               m_base.params + segment.params);
+    QSqlQuery query = db.run(
+        QStringLiteral("SELECT count(*) FROM (%1) AS listed WHERE %2").arg(m_base.text, segment.condition),
+        m_base.params + segment.params);
     if (!query.isActive() || !query.next())
         return std::nullopt;
     return query.value(0).toLongLong();
@@ -214,9 +222,10 @@ std::optional<qint64> EquipmentPager::count(Database& db, const Segment& segment
 SqlStatement EquipmentPager::totalsStatement() const {
     QStringList selected{QStringLiteral("count(*)")};
     for (const QString& column : m_summed)
-        selected << QStringLiteral("total(%1)").arg(column);
-    return {QStringLiteral("SELECT %1 FROM (%2)").arg(selected.join(QStringLiteral(", ")), m_base.text),
-            m_base.params};
+        selected << QStringLiteral("coalesce(sum(%1), 0)").arg(column);
+    return {
+        QStringLiteral("SELECT %1 FROM (%2) AS listed").arg(selected.join(QStringLiteral(", ")), m_base.text),
+        m_base.params};
 }
 
 std::optional<EquipmentPager::Totals> EquipmentPager::totals(Database& db) const {
@@ -237,7 +246,8 @@ SqlStatement EquipmentPager::segmentStatement(const Segment& segment, Form form,
     QVariantList params = m_base.params + segment.params;
     QString from = QStringLiteral("(%1) AS s").arg(m_base.text);
     if (form == Form::Walk) {
-        from = QStringLiteral("SETs AS o CROSS JOIN (%1) AS s ON s.F_ID = o.F_ID").arg(m_base.text);
+        from = QStringLiteral("SETs AS o %1 (%2) AS s ON s.F_ID = o.F_ID")
+                   .arg(m_dialect.leftFirstJoin(), m_base.text);
         if (!m_keyConditions.isEmpty() && !m_keys.isEmpty()) {
             condition += QStringLiteral(" AND ") +
                          m_keyConditions.text.arg(keyExpression(m_keys.first().order, Form::Walk));
@@ -332,7 +342,7 @@ EquipmentPager::Cursor EquipmentPager::cursorOf(const QVariantList& row) const {
 }
 
 std::optional<qint64> EquipmentPager::rowsBefore(Database& db, qint64 id) const {
-    QSqlQuery query = db.run(QStringLiteral("SELECT %1 FROM (%2) WHERE F_ID = ?")
+    QSqlQuery query = db.run(QStringLiteral("SELECT %1 FROM (%2) AS listed WHERE F_ID = ?")
                                  .arg((keyColumns() << idName()).join(QStringLiteral(", ")), m_base.text),
                              m_base.params + QVariantList{id});
     if (!query.isActive())

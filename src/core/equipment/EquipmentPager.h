@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/SortOrder.h"
+#include "db/SqlDialect.h"
 #include "db/SqlStatement.h"
 
 #include <QList>
@@ -58,6 +59,8 @@ public:
     // The columns totals() sums: by default every numeric column; names that are not numeric columns
     // are left out.
     void setSummedColumns(const QStringList& columns);
+    // The engine the statements are written for (SQLite unless told).
+    void setDialect(const SqlDialect& dialect) { m_dialect = dialect; }
     const QStringList& summedColumns() const { return m_summed; }
 
     // The sort columns as taken, F_ID last.
@@ -112,8 +115,10 @@ private:
     QList<Segment> segmentsAfter(const Cursor& cursor, bool reversed, Form form) const;
     // The condition "after the cursor" on the sort columns from the n-th on and the key.
     SqlStatement tailAfter(const Cursor& cursor, qsizetype n, bool reversed, Form form) const;
+    // Whether an order places the first key's nulls itself, or they form a segment apart.
+    enum class Nulls { Apart, Ordered };
     // The order of the sort columns from the n-th on and the key.
-    QString tailOrder(qsizetype n, bool reversed, Form form) const;
+    QString tailOrder(qsizetype n, bool reversed, Form form, Nulls firstKeyNulls = Nulls::Apart) const;
     QString keyExpression(const QString& column, Form form) const;
     QStringList keyColumns() const;
     std::optional<qint64> count(Database& db, const Segment& segment) const;
@@ -136,4 +141,5 @@ private:
     bool m_idDescending = false;
     bool m_indexed = false;
     bool m_walk = false;
+    SqlDialect m_dialect{SqlDialect::Engine::Sqlite};
 };

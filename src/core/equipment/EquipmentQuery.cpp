@@ -119,7 +119,7 @@ SqlStatement EquipmentQuery::ordered(const SqlStatement& list, const QString& or
 }
 
 SqlStatement EquipmentQuery::counting(const SqlStatement& list) {
-    return {QStringLiteral("SELECT count(*) FROM (%1)").arg(list.text), list.params};
+    return {QStringLiteral("SELECT count(*) FROM (%1) AS listed").arg(list.text), list.params};
 }
 
 SqlStatement EquipmentQuery::statement(const EquipmentFilter& filter) {

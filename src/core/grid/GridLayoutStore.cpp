@@ -74,13 +74,14 @@ void GridLayoutStore::save(const QString& layoutName, const GridColumns& columns
         const int alignment = column.alignment >= GridColumn::Left && column.alignment <= GridColumn::Right
                                   ? column.alignment
                                   : GridColumn::DefaultAlignment;
-        m_services.execSql(QStringLiteral("update cfg_Grid set F_Caption = ?, F_Width = ?, F_ReadOnly = ?, "
-                                          "F_Visible = ?, F_Order = ?, F_Alignment = ?, F_DisplayFormat = ?, "
-                                          "F_FooterValue = ?, F_FooterType = ? "
-                                          "where F_name = ? and F_FieldName = ?"),
-                           {column.caption, column.width, column.readOnly ? 1 : 0, column.visible ? 1 : 0,
-                            qlonglong(position), alignment, column.displayFormat, column.footerValue,
-                            footerType, name, column.field});
+        m_services.execSqlKeepingTransaction(
+            QStringLiteral("update cfg_Grid set F_Caption = ?, F_Width = ?, F_ReadOnly = ?, "
+                           "F_Visible = ?, F_Order = ?, F_Alignment = ?, F_DisplayFormat = ?, "
+                           "F_FooterValue = ?, F_FooterType = ? "
+                           "where F_name = ? and F_FieldName = ?"),
+            {column.caption, column.width, column.readOnly ? 1 : 0, column.visible ? 1 : 0,
+             qlonglong(position), alignment, column.displayFormat, column.footerValue, footerType, name,
+             column.field});
     }
     if (inTransaction && !transaction.commit())
         m_services.messages().error(DataServices::operationFailedText());

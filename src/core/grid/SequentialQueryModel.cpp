@@ -1,6 +1,7 @@
 #include "grid/SequentialQueryModel.h"
 
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "grid/GridRoles.h"
 
 #include <QSqlError>
@@ -19,7 +20,7 @@ SequentialQueryModel::SequentialQueryModel(Database& db, const SqlStatement& sta
         return;
     const QSqlRecord record = m_query.record();
     for (int i = 0; i < record.count(); ++i)
-        m_fields << record.fieldName(i);
+        m_fields << Schema::columnSpelling(record.fieldName(i));
     m_valid = true;
 }
 

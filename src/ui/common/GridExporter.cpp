@@ -82,7 +82,7 @@ QString GridExporter::exportGrid(const QAbstractItemModel& model, const GridColu
     return finish(path, written, writer.wasCancelled(), writer.errorText(), show);
 }
 
-QString GridExporter::exportList(const QString& databaseFile, const SqlStatement& rows,
+QString GridExporter::exportList(const DatabaseAddress& database, const SqlStatement& rows,
                                  const SqlStatement& count, const GridColumns& columns, const QString& sheet,
                                  bool show) {
     const QString path = newFilePath(sheet);
@@ -95,7 +95,7 @@ QString GridExporter::exportList(const QString& databaseFile, const SqlStatement
     // The worker's connection belongs to the worker: it is opened and closed there.
     const std::unique_ptr<QThread> worker(QThread::create([&] {
         Database db;
-        if (!db.open(databaseFile)) {
+        if (!db.open(database)) {
             error = QStringLiteral("读取数据失败：") + db.lastError();
             return;
         }

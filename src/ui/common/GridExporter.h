@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DatabaseAddress.h"
 #include "db/SqlStatement.h"
 #include "grid/GridColumn.h"
 
@@ -41,7 +42,7 @@ public:
     // The same for every row of a windowed list: its ordered statement and the statement counting it,
     // read in one snapshot on a connection of its own to the database file. A failed read is reported
     // with the engine's message and leaves no file.
-    QString exportList(const QString& databaseFile, const SqlStatement& rows, const SqlStatement& count,
+    QString exportList(const DatabaseAddress& database, const SqlStatement& rows, const SqlStatement& count,
                        const GridColumns& columns, const QString& sheet, bool show);
 
     static QString defaultFolder();

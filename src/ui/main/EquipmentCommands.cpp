@@ -124,6 +124,6 @@ void EquipmentCommands::exportList() {
     GridExporter exporter(m_data.messages(), m_window);
     if (configureExport)
         configureExport(exporter);
-    exporter.exportList(m_data.db().filePath(), m_browser.orderedStatement(), m_browser.countStatement(),
+    exporter.exportList(m_data.db().address(), m_browser.orderedStatement(), m_browser.countStatement(),
                         m_browser.grid()->columns(), QStringLiteral("设备管理资料"), true);
 }

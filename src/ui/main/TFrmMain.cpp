@@ -433,6 +433,9 @@ void TFrmMain::runFirstShowing() {
     m_navigation->fillValueList();
     if (m_data.db().isReadOnly())
         m_data.messages().inform(DataModule::readOnlyText());
+    // A server keeps its own files sound; a database file is checked in the background.
+    if (m_data.db().isServer())
+        return;
     m_databaseCheck = new DatabaseQuickCheck(this);
     connect(m_databaseCheck, &DatabaseQuickCheck::finished, this, &TFrmMain::reportDatabaseFault);
     m_databaseCheck->start(m_data.db().filePath());

@@ -1,5 +1,6 @@
 #include "codes/CodeListKinds.h"
 #include "codes/CodeListStore.h"
+#include "support/RefusedWrites.h"
 #include "support/TestDatabase.h"
 
 #include <QSet>
@@ -207,8 +208,8 @@ void TestCodeListStore::failingSaveWritesNothingAndKeepsTheChanges() {
     type(store, 0, QStringLiteral("甲厂改"));
     type(store, store.append(), QStringLiteral("丙厂"));
     // The update goes first; the insert after it fails.
-    QVERIFY(t.db.execute(QStringLiteral("create trigger refuse before insert on t_code "
-                                        "begin select raise(abort, 'refused'); end")));
+    QVERIFY(RefusedWrites::install(t.db, QStringLiteral("refuse"), QStringLiteral("insert"),
+                                   QStringLiteral("t_code")));
 
     QVERIFY(!store.save());
     QCOMPARE(t.messages.texts(), QStringList{CodeListStore::saveFailedText()});
@@ -216,7 +217,7 @@ void TestCodeListStore::failingSaveWritesNothingAndKeepsTheChanges() {
     QCOMPARE(stored(t, wxfactory), (QStringList{QStringLiteral("甲厂"), QStringLiteral("乙厂")}));
     QVERIFY(store.hasPendingEdits());
 
-    QVERIFY(t.db.execute(QStringLiteral("drop trigger refuse")));
+    QVERIFY(RefusedWrites::remove(t.db, QStringLiteral("refuse"), QStringLiteral("t_code")));
     QVERIFY(store.save());
     QCOMPARE(stored(t, wxfactory),
              (QStringList{QStringLiteral("甲厂改"), QStringLiteral("乙厂"), QStringLiteral("丙厂")}));
@@ -267,8 +268,8 @@ void TestCodeListStore::failingRemoveKeepsTheRow() {
     QVERIFY(t.isValid());
     const QStringList before{QStringLiteral("甲厂"), QStringLiteral("乙厂")};
     QVERIFY(addValues(t, wxfactory, before));
-    QVERIFY(t.db.execute(QStringLiteral("create trigger refuse before delete on t_code "
-                                        "begin select raise(abort, 'refused'); end")));
+    QVERIFY(RefusedWrites::install(t.db, QStringLiteral("refuse"), QStringLiteral("delete"),
+                                   QStringLiteral("t_code")));
     CodeListStore store(t.services);
     QVERIFY(store.open(wxfactory));
 

@@ -2,6 +2,7 @@
 #include "codes/TreeCodeStore.h"
 #include "db/SortKeys.h"
 #include "equipment/EquipmentQuery.h"
+#include "support/RefusedWrites.h"
 #include "support/SortKeyCheck.h"
 #include "support/TestDatabase.h"
 
@@ -327,8 +328,8 @@ void TestTreeCodeStore::renameIsOneTransaction() {
     const QStringList nodesBefore = nodes(t);
     const QStringList equipmentBefore = equipment(t);
     // The node's own row is written last; make that statement fail.
-    QVERIFY(t.db.execute(QStringLiteral("create trigger refuse before update of F_name on t_treecode "
-                                        "begin select raise(abort, 'refused'); end")));
+    QVERIFY(RefusedWrites::install(t.db, QStringLiteral("refuse"), QStringLiteral("update of F_name"),
+                                   QStringLiteral("t_treecode")));
 
     TreeCodeStore store(t.services);
     QVERIFY(!store.rename(QStringLiteral("001"), types, QStringLiteral("金属切削"),
@@ -354,7 +355,9 @@ void TestTreeCodeStore::renameMovesEveryItemTheNodeLists() {
         filter.typePath = path;
         filter.includeRetired = true;
         const SqlStatement statement = EquipmentQuery::statement(filter);
-        return t.db.scalar(QStringLiteral("select count(*) from (%1)").arg(statement.text), statement.params)
+        return t.db
+            .scalar(QStringLiteral("select count(*) from (%1) as listed").arg(statement.text),
+                    statement.params)
             .toInt();
     };
     QCOMPARE(listed(QStringLiteral("\\\\CNC")), 2);

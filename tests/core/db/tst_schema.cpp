@@ -310,8 +310,30 @@ struct ColumnInfo {
     bool primaryKey = false;
 };
 
+// The column as a server reports it, its type named as a file database would declare it.
+std::optional<ColumnInfo> serverColumnInfo(Database& db, const QString& table, const QString& column) {
+    QSqlQuery query = db.run(
+        QStringLiteral("SELECT udt_name, character_maximum_length, coalesce(column_default, '') "
+                       "FROM information_schema.columns WHERE table_schema = current_schema() "
+                       "AND table_name = lower(CAST(? AS TEXT)) AND column_name = lower(CAST(? AS TEXT))"),
+        {table, column});
+    if (!query.next())
+        return std::nullopt;
+    const QString udt = query.value(0).toString();
+    QString type = udt.toUpper();
+    if (udt == QStringLiteral("citext"))
+        type = QStringLiteral("TEXT");
+    else if (udt.startsWith(QStringLiteral("int")))
+        type = QStringLiteral("INTEGER");
+    else if (udt == QStringLiteral("varchar"))
+        type = QStringLiteral("VARCHAR(%1)").arg(query.value(1).toInt());
+    return ColumnInfo{type, query.value(2).toString().startsWith(QStringLiteral("nextval("))};
+}
+
 // The column as the engine reports it; the name is matched without regard to case.
 std::optional<ColumnInfo> columnInfo(Database& db, const QString& table, const QString& column) {
+    if (db.isServer())
+        return serverColumnInfo(db, table, column);
     QSqlQuery query = db.run(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"), {table});
     while (query.next()) {
         if (query.value(0).toString().compare(column, Qt::CaseInsensitive) == 0)
@@ -379,6 +401,8 @@ void TestSchema::column() {
     if (family == QStringLiteral("key")) {
         QCOMPARE(type, QStringLiteral("INTEGER"));
         QVERIFY(info->primaryKey);
+        if (db.isServer())
+            return;
         const QString definition =
             db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
                       {knownTable})
@@ -397,7 +421,8 @@ void TestSchema::column() {
     QVERIFY2(hasTextAffinity(type), qPrintable(type));
     if (family == QStringLiteral("date"))
         return;
-    if (family == QStringLiteral("memo"))
+    // A server's case-blind text type declares no length.
+    if (family == QStringLiteral("memo") || db.isServer())
         QCOMPARE(declaredLength(type), 0);
     else if (length > 0)
         QCOMPARE(declaredLength(type), length);

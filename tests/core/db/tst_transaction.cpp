@@ -1,7 +1,7 @@
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "support/TestDatabase.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestTransaction : public QObject {
@@ -19,9 +19,9 @@ int countRows(Database& db) {
 } // namespace
 
 void TestTransaction::rollsBackUnlessCommitted() {
-    QTemporaryDir dir;
-    Database db;
-    QVERIFY(db.openForCreation(dir.filePath(QStringLiteral("x.db"))));
+    TestDatabase fixture;
+    QVERIFY(fixture.isValid());
+    Database& db = fixture.db;
     QVERIFY(db.execute(QStringLiteral("create table t (a text)")));
     {
         Transaction t(db);
@@ -38,9 +38,9 @@ void TestTransaction::rollsBackUnlessCommitted() {
 }
 
 void TestTransaction::innerRollbackFailsOuterCommit() {
-    QTemporaryDir dir;
-    Database db;
-    QVERIFY(db.openForCreation(dir.filePath(QStringLiteral("x.db"))));
+    TestDatabase fixture;
+    QVERIFY(fixture.isValid());
+    Database& db = fixture.db;
     QVERIFY(db.execute(QStringLiteral("create table t (a text)")));
     Transaction outer(db);
     QVERIFY(db.execute(QStringLiteral("insert into t values ('a')")));

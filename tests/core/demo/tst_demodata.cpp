@@ -2,6 +2,7 @@
 #include "support/SortKeyCheck.h"
 #include "support/TestDatabase.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 class TestDemoData : public QObject {
@@ -17,7 +18,11 @@ private Q_SLOTS:
     void refusesAFilledDatabase();
 
 private:
-    qint64 count(const QString& sql) { return m_test.db.scalar(sql).toLongLong(); }
+    // -1 when the statement fails.
+    qint64 count(const QString& sql) {
+        const QVariant value = m_test.db.scalar(sql);
+        return value.isValid() ? value.toLongLong() : -1;
+    }
 
     TestDatabase m_test;
 };
@@ -30,7 +35,8 @@ void TestDemoData::initTestCase() {
 
 void TestDemoData::itemsAreComplete() {
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SETs")), 500);
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SETs WHERE F_mainID IS NOT F_ID")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SETs WHERE F_mainID IS NULL OR F_mainID <> F_ID")),
+             0);
     QCOMPARE(count(QStringLiteral("SELECT count(DISTINCT F_code) FROM SETs")), 500);
     // Every field that always has a value has one; dates are stored texts.
     for (const char* column :
@@ -41,9 +47,11 @@ void TestDemoData::itemsAreComplete() {
                            .arg(QString::fromLatin1(column))),
                  0);
     }
-    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SETs WHERE F_buyDate NOT GLOB "
-                                  "'[12][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9]'")),
-             0);
+    static const QRegularExpression date(QStringLiteral("^[12][0-9]{3}-[01][0-9]-[0-3][0-9]$"));
+    QSqlQuery buyDates = m_test.db.run(QStringLiteral("SELECT F_buyDate FROM SETs"));
+    while (buyDates.next())
+        QVERIFY2(date.match(buyDates.value(0).toString()).hasMatch(),
+                 qPrintable(buyDates.value(0).toString()));
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SETs WHERE F_OriginValue <= 0 OR F_amount < 1 OR "
                                   "abs(F_totalprice - F_amount * F_price) > 0.005")),
              0);

@@ -1,4 +1,5 @@
 #include "app/DateText.h"
+#include "db/Schema.h"
 #include "details/CatalogPartLookup.h"
 #include "details/DetailRecordStore.h"
 #include "equipment/ItemSummary.h"
@@ -34,7 +35,7 @@ QVariantMap row(Database& db, const QString& table, qint64 id) {
     QVariantMap out;
     if (q.next())
         for (int i = 0; i < q.record().count(); ++i)
-            out.insert(q.record().fieldName(i), q.value(i));
+            out.insert(Schema::columnSpelling(q.record().fieldName(i), Schema::table(table)), q.value(i));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "details/ChangeApproval.h"
 #include "details/EventGroupDeletion.h"
 #include "details/PartsUsedList.h"
+#include "support/RefusedWrites.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -92,8 +93,8 @@ void TestDetailWrites::failedGroupDeleteKeepsEverything() {
     QVERIFY(t.isValid());
     addRecord(t, QStringLiteral("T_WXmain"), QStringLiteral("T_WXdetail"), 1, 5);
     // The parts go first; the record's delete then fails.
-    QVERIFY(t.db.execute(QStringLiteral(
-        "create trigger keep_repairs before delete on T_WXmain begin select raise(abort, 'kept'); end")));
+    QVERIFY(RefusedWrites::install(t.db, QStringLiteral("keep_repairs"), QStringLiteral("delete"),
+                                   QStringLiteral("T_WXmain")));
 
     QVERIFY(!EventGroupDeletion(t.services).remove(EventGroupDeletion::Kind::Repair, 5, 1));
     QCOMPARE(t.messages.texts(), QStringList{QStringLiteral("操作失败，请检查连接...")});

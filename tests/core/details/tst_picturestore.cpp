@@ -1,6 +1,7 @@
 #include "details/PictureName.h"
 #include "details/PictureStore.h"
 #include "details/PictureThumbnail.h"
+#include "support/RefusedWrites.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -244,8 +245,8 @@ void TestPictureStore::renameNeverLosesAFile() {
     QCOMPARE(f.store.load(front)->name, QStringLiteral("front"));
 
     // A row that cannot be written moves the file back.
-    QVERIFY(f.t.db.execute(QStringLiteral("create trigger no_rename before update on t_imageREC "
-                                          "begin select raise(abort, 'refused'); end")));
+    QVERIFY(RefusedWrites::install(f.t.db, QStringLiteral("no_rename"), QStringLiteral("update"),
+                                   QStringLiteral("t_imageREC")));
     QCOMPARE(f.store.rename(back, QStringLiteral("rear")), PictureStore::Outcome::Failed);
     QCOMPARE(f.t.messages.lastText(), QStringLiteral("保存失败，请检测数据库连接！"));
     QCOMPARE(f.imageFiles(), QStringList{QStringLiteral("back.jpg")});
@@ -306,8 +307,8 @@ void TestPictureStore::failedReplaceKeepsTheOldPicture() {
     QCOMPARE(contents(f.image(QStringLiteral("front.jpg"))), before);
     QCOMPARE(QDir::fromNativeSeparators(f.store.load(id)->path), f.image(QStringLiteral("front.jpg")));
 
-    QVERIFY(f.t.db.execute(QStringLiteral("create trigger no_update before update on t_imageREC "
-                                          "begin select raise(abort, 'refused'); end")));
+    QVERIFY(RefusedWrites::install(f.t.db, QStringLiteral("no_update"), QStringLiteral("update"),
+                                   QStringLiteral("t_imageREC")));
     QCOMPARE(f.store.replace(id, f.picture(QStringLiteral("new.jpg"), Qt::green)),
              PictureStore::Outcome::Failed);
     QCOMPARE(f.imageFiles(), QStringList{QStringLiteral("front.jpg")});
@@ -329,8 +330,8 @@ void TestPictureStore::removeDeletesFileAndRow() {
 
     // A row that cannot be deleted keeps its file.
     const qint64 third = f.added(f.picture(QStringLiteral("c.jpg")), QStringLiteral("third"));
-    QVERIFY(f.t.db.execute(QStringLiteral("create trigger no_delete before delete on t_imageREC "
-                                          "begin select raise(abort, 'refused'); end")));
+    QVERIFY(RefusedWrites::install(f.t.db, QStringLiteral("no_delete"), QStringLiteral("delete"),
+                                   QStringLiteral("t_imageREC")));
     QCOMPARE(f.store.remove(third), PictureStore::Outcome::Failed);
     QCOMPARE(f.imageFiles(), QStringList{QStringLiteral("third.jpg")});
     QCOMPARE(f.rows(), 1);

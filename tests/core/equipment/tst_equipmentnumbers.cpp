@@ -2,6 +2,7 @@
 #include "equipment/EquipmentNumberIndex.h"
 #include "equipment/EquipmentStore.h"
 #include "support/TestDatabase.h"
+#include "support/Workstation.h"
 
 #include <QtTest>
 
@@ -16,19 +17,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// A second workstation: its own connection, messages and services on the same database file.
-struct Workstation {
-    explicit Workstation(const QString& file) : services(db, session, messages, clock) {
-        opened = db.open(file);
-    }
-    Database db;
-    ScriptedMessages messages;
-    Session session;
-    Clock clock;
-    DataServices services;
-    bool opened = false;
-};
 
 TableRecord item(const QString& code) {
     TableRecord record = EquipmentStore::columns().blank();
@@ -53,7 +41,7 @@ void TestEquipmentNumbers::secondWorkstationSavingTheSameNumberIsRefused() {
     QFETCH(QString, second);
     TestDatabase t;
     QVERIFY(t.isValid());
-    Workstation other(t.db.filePath());
+    Workstation other(t.address());
     QVERIFY(other.opened);
     EquipmentStore here(t.services);
     EquipmentStore there(other.services);

@@ -214,6 +214,8 @@ void TestEquipmentQuery::prefixPatternsUseTheIndex_data() {
 void TestEquipmentQuery::prefixPatternsUseTheIndex() {
     QFETCH(EquipmentFilter, filter);
     QFETCH(QString, search);
+    if (m_test->db.isServer())
+        QSKIP("a server's plans are measured by the list benchmark");
     const SqlStatement statement = EquipmentQuery::statement(filter);
     QSqlQuery plan =
         m_test->db.run(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*), total(F_OriginValue) FROM (%1)")

@@ -1,4 +1,5 @@
 #include "equipment/EquipmentStore.h"
+#include "support/RefusedWrites.h"
 #include "support/SortKeyCheck.h"
 #include "support/TestDatabase.h"
 
@@ -228,8 +229,8 @@ void TestEquipmentStore::failedSaveLeavesNothing() {
     TestDatabase t;
     EquipmentStore store(t.services);
     // The insert succeeds, writing its link key fails: the insert must not stay.
-    QVERIFY(t.db.execute(QStringLiteral("create trigger no_link before update of F_mainID on SETs "
-                                        "begin select raise(abort, 'refused'); end")));
+    QVERIFY(RefusedWrites::install(t.db, QStringLiteral("no_link"), QStringLiteral("update of F_mainID"),
+                                   QStringLiteral("SETs")));
     TableRecord r = item(QStringLiteral("A"));
     QVERIFY(!store.save(r));
     QCOMPARE(r.id, 0);
@@ -318,14 +319,14 @@ void TestEquipmentStore::deletingRemovesThePictureFilesWithTheRows() {
     const auto files = [&] { return images.entryList(QDir::Files | QDir::Hidden, QDir::Name); };
 
     // Rows that cannot be deleted keep the files too.
-    QVERIFY(t.db.execute(QStringLiteral("create trigger refuse before delete on SETs "
-                                        "begin select raise(abort, 'refused'); end")));
+    QVERIFY(RefusedWrites::install(t.db, QStringLiteral("refuse"), QStringLiteral("delete"),
+                                   QStringLiteral("SETs")));
     QVERIFY(!store.deleteItem(a, t.folder.imagesFolder()));
     QCOMPARE(files(),
              (QStringList{QStringLiteral("a1.jpg"), QStringLiteral("a2.png"), QStringLiteral("shared.jpg")}));
     QCOMPARE(details(t.db, a), 4);
 
-    QVERIFY(t.db.execute(QStringLiteral("drop trigger refuse")));
+    QVERIFY(RefusedWrites::remove(t.db, QStringLiteral("refuse"), QStringLiteral("SETs")));
     QVERIFY(store.deleteItem(a, t.folder.imagesFolder()));
     QCOMPARE(details(t.db, a), 0);
     // Another item's picture and a file outside the images folder stay.
@@ -425,9 +426,8 @@ void TestEquipmentStore::batchChangeIsAllOrNothing() {
     EquipmentStore store(t.services);
     const qint64 a = saved(store, item(QStringLiteral("A")));
     const qint64 b = saved(store, item(QStringLiteral("B")));
-    QVERIFY(t.db.execute(
-        QStringLiteral("create trigger no_b before update of F_type on SETs when old.F_code = 'B' "
-                       "begin select raise(abort, 'refused'); end")));
+    QVERIFY(RefusedWrites::install(t.db, QStringLiteral("no_b"), QStringLiteral("update of F_type"),
+                                   QStringLiteral("SETs"), QStringLiteral("old.F_code = 'B'")));
     QCOMPARE(store.changePath(EquipmentStore::PathColumn::Type, {a, b}, QStringLiteral("\\\\x")),
              EquipmentStore::Outcome::Failed);
     QCOMPARE(t.messages.shown().last().kind, Messages::Error);

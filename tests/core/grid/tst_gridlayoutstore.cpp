@@ -1,4 +1,5 @@
 #include "grid/GridLayoutStore.h"
+#include "support/RefusedWrites.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -138,9 +139,8 @@ void TestGridLayoutStore::layoutWithoutRows() {
 void TestGridLayoutStore::failingColumnDoesNotStopTheSave() {
     for (const char* field : {"F_code", "F_name", "F_amount"})
         addRow(layoutName, QString::fromLatin1(field), 0);
-    QVERIFY(m_test->db.execute(
-        QStringLiteral("create trigger refuse_name before update on cfg_Grid "
-                       "when new.F_FieldName = 'F_name' begin select raise(abort, 'no'); end")));
+    QVERIFY(RefusedWrites::install(m_test->db, QStringLiteral("refuse_name"), QStringLiteral("update"),
+                                   QStringLiteral("cfg_Grid"), QStringLiteral("new.F_FieldName = 'F_name'")));
     GridLayoutStore(m_test->services)
         .save(layoutName, {column("F_code", QStringLiteral("编号")), column("F_name", QStringLiteral("名称")),
                            column("F_amount", QStringLiteral("数量"))});

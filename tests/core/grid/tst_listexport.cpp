@@ -112,12 +112,12 @@ void TestListExport::readFailureStopsTheExport_data() {
     QTest::newRow("engine error at a row")
         << QStringLiteral("SELECT F_code, CASE WHEN F_ID = 300 THEN abs(-9223372036854775807 - 1) "
                           "ELSE F_amount END AS F_amount FROM SETs ORDER BY F_ID")
-        << countAll.text << QStringLiteral("integer overflow");
+        << countAll.text << QStringLiteral("integer overflow|bigint out of range");
     QTest::newRow("fewer rows than counted")
         << allRows.text << QStringLiteral("SELECT count(*) + 1 FROM SETs")
         << QStringLiteral("少于统计的 451 行");
     QTest::newRow("statement fails") << QStringLiteral("SELECT * FROM no_such_table") << countAll.text
-                                     << QStringLiteral("no such table");
+                                     << QStringLiteral("no such table|does not exist");
     QTest::newRow("count fails") << allRows.text << QStringLiteral("SELECT count(no_such_column) FROM SETs")
                                  << QStringLiteral("no_such_column");
 }
@@ -138,7 +138,8 @@ void TestListExport::readFailureStopsTheExport() {
     ListExport exporter(t.db, {rows, {}}, {count, {}}, columns());
     QVERIFY(!exporter.write(path, QStringLiteral("设备"), SafeFileTarget::Existing::Replace));
     QVERIFY(!exporter.wasCancelled());
-    QVERIFY2(exporter.errorText().contains(reason), qPrintable(exporter.errorText()));
+    // The engine says it in its own words.
+    QVERIFY2(exporter.errorText().contains(QRegularExpression(reason)), qPrintable(exporter.errorText()));
     QVERIFY(exporter.errorText().startsWith(QStringLiteral("读取数据失败：")));
     QCOMPARE(exporter.rowsWritten(), 0);
     QFile earlier(path);

@@ -1,5 +1,6 @@
 #include "db/RecordSet.h"
 #include "db/SortOrder.h"
+#include "support/RefusedWrites.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>
@@ -297,9 +298,8 @@ void TestRecordSet::postsCachedEditsTogether() {
 void TestRecordSet::failingPostChangesNothing() {
     addPart(1, QStringLiteral("a"), QStringLiteral("one"), 1);
     addPart(1, QStringLiteral("b"), QStringLiteral("two"), 2);
-    QVERIFY(m_test->db.execute(
-        QStringLiteral("create trigger refuse_bad before insert on t_SetREC "
-                       "when new.F_code = 'bad' begin select raise(abort, 'refused'); end")));
+    QVERIFY(RefusedWrites::install(m_test->db, QStringLiteral("refuse_bad"), QStringLiteral("insert"),
+                                   QStringLiteral("t_SetREC"), QStringLiteral("new.F_code = 'bad'")));
     RecordSet set(m_test->db);
     QVERIFY(set.open(partsSql));
     QVERIFY(set.setUpdateTable(QStringLiteral("t_SetREC")));
