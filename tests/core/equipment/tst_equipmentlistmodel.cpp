@@ -224,7 +224,7 @@ void TestEquipmentListModel::pagesFollowTheOrder_data() {
     EquipmentFilter rareByName = rare;
     rareByName.sortKeys = {{QStringLiteral("F_name"), true}};
     QTest::newRow("few rows by name: read and sorted by the key")
-        << rareByName << QStringLiteral("F_nameSortKey DESC, F_ID DESC");
+        << rareByName << QStringLiteral("(F_nameSortKey IS NULL), F_nameSortKey DESC, F_ID DESC");
     EquipmentFilter node;
     node.deptPath = QStringLiteral("\\\\D1");
     node.sortKeys = {{QStringLiteral("F_code"), true}};
