@@ -8,6 +8,7 @@
 #include "app/SafeFileTarget.h"
 #include "db/DatabaseCreator.h"
 #include "db/DatabaseFiles.h"
+#include "db/RegisterCopy.h"
 #include "db/Schema.h"
 #include "db/SchemaAudit.h"
 #include "demo/DemoData.h"
@@ -45,13 +46,30 @@ ProgramFolder folderFor(const QString& home) {
     return home.isEmpty() ? ProgramFolder::standard() : ProgramFolder(home);
 }
 
+// The engine's reason, with what to do when the server asked for a password that was not given: the
+// command line never takes one, libpq reads it from its own files or the environment.
+QString withPasswordAdvice(const QString& reason) {
+    if (reason.contains(QStringLiteral("no password supplied"), Qt::CaseInsensitive))
+        return reason +
+               QStringLiteral("\n服务器要求密码，但没有提供密码。命令行不接受密码：请把密码写入 PostgreSQL "
+                              "的密码文件（~/.pgpass，Windows 上为 %APPDATA%\\postgresql\\pgpass.conf）"
+                              "或服务文件，或在环境变量 PGPASSWORD 中提供");
+    if (reason.contains(QStringLiteral("password authentication failed"), Qt::CaseInsensitive))
+        return reason + QStringLiteral("\n服务器拒绝了提供的密码（来自密码文件、服务文件或 PGPASSWORD）");
+    return reason;
+}
+
 } // namespace
 
 CommandLine::CommandLine(const QStringList& arguments) {
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
-        if ((a == QStringLiteral("--home") || a == QStringLiteral("--to")) && i + 1 < arguments.size()) {
-            QString& value = a == QStringLiteral("--home") ? m_home : m_target;
+        if ((a == QStringLiteral("--home") || a == QStringLiteral("--to") ||
+             a == QStringLiteral("--server")) &&
+            i + 1 < arguments.size()) {
+            QString& value = a == QStringLiteral("--home") ? m_home
+                             : a == QStringLiteral("--to") ? m_target
+                                                           : m_server;
             value = arguments.at(++i);
             if (value.trimmed().isEmpty())
                 m_error = QStringLiteral("%1 需要一个不为空的路径").arg(a);
@@ -71,8 +89,21 @@ CommandLine::CommandLine(const QStringList& arguments) {
             m_error = QStringLiteral("无法识别的参数：%1").arg(a);
         }
     }
-    if (!m_target.isEmpty() && m_command != QStringLiteral("backup"))
-        m_error = QStringLiteral("--to 只能用于 backup 命令");
+    if (!m_target.isEmpty() && m_command != QStringLiteral("backup") && m_command != QStringLiteral("copy"))
+        m_error = QStringLiteral("--to 只能用于 backup 和 copy 命令");
+    if (m_command == QStringLiteral("copy") && m_target.isEmpty())
+        m_error = QStringLiteral("copy 需要 --to 和复制的目标：一个空的服务器数据库或一个新的数据库文件");
+    if (!m_server.isEmpty()) {
+        QString reason;
+        m_serverAddress = DatabaseAddress::parseServer(m_server, &reason);
+        if (!m_serverAddress.isValid())
+            m_error = QStringLiteral("--server：%1").arg(reason);
+        if (m_command != QStringLiteral("init") && m_command != QStringLiteral("check") &&
+            m_command != QStringLiteral("copy"))
+            m_error = QStringLiteral("--server 只能用于 init、check 和 copy 命令");
+        if (!m_home.isEmpty())
+            m_error = QStringLiteral("--server 和 --home 不能同时使用");
+    }
     if (m_command == QStringLiteral("export") && m_operands.size() != 2)
         m_error = QStringLiteral("export 需要两个参数：网格名称和文件名");
     if (m_force && m_command != QStringLiteral("export"))
@@ -88,10 +119,16 @@ QString CommandLine::usage() {
         "  trsets --version                         显示版本\n"
         "  trsets init [--home 文件夹]              建立程序文件夹和新的数据库\n"
         "  trsets check [--home 文件夹]             检查数据库的完整性和版本\n"
+        "  trsets init --server 地址                在空的服务器数据库中建立数据表\n"
+        "  trsets check --server 地址               检查服务器数据库\n"
+        "  trsets copy --to 目标 [--home 文件夹 | --server 地址]\n"
+        "                                           把整个数据库复制到空的服务器数据库或新的数据库文件\n"
         "  trsets backup [--home 文件夹] [--to 文件] 备份数据库\n"
         "  trsets demo [--home 文件夹] --items 数量  建立填有演示数据的新数据库\n"
         "  trsets export setmain 文件.xlsx [--home 文件夹] [--force]\n"
-        "                                           导出设备列表（--force：替换已有的文件）\n");
+        "                                           导出设备列表（--force：替换已有的文件）\n"
+        "服务器地址写作 postgresql://用户@主机[:端口]/数据库名；密码不写在命令行上，\n"
+        "而由 PostgreSQL 的密码文件、服务文件或环境变量 PGPASSWORD 提供。\n");
 }
 
 int CommandLine::run(QTextStream& out, QTextStream& err) {
@@ -117,6 +154,8 @@ int CommandLine::run(QTextStream& out, QTextStream& err) {
         return exportList(out, err);
     if (m_command == QStringLiteral("demo"))
         return demo(out, err);
+    if (m_command == QStringLiteral("copy"))
+        return copy(out, err);
     err << QStringLiteral("未知的命令：%1").arg(m_command) << Qt::endl << usage();
     return 2;
 }
@@ -144,6 +183,15 @@ QString CommandLine::createDatabase(QTextStream& err) {
 }
 
 int CommandLine::init(QTextStream& out, QTextStream& err) {
+    if (m_serverAddress.isValid()) {
+        QString error;
+        if (!DatabaseCreator::createOnServer(m_serverAddress, folderFor(m_home), &error)) {
+            err << withPasswordAdvice(error) << Qt::endl;
+            return 1;
+        }
+        out << QStringLiteral("已在服务器上建立数据库：%1").arg(m_serverAddress.displayText()) << Qt::endl;
+        return 0;
+    }
     const QString file = createDatabase(err);
     if (file.isEmpty())
         return 1;
@@ -227,20 +275,36 @@ bool CommandLine::enoughSpaceFor(int items, qint64 bytesAvailable, const QString
     return false;
 }
 
-int CommandLine::check(QTextStream& out, QTextStream& err) {
+DatabaseAddress CommandLine::registerAddress(QTextStream& err) const {
+    if (m_serverAddress.isValid())
+        return m_serverAddress;
     ConsoleMessages messages(err);
-    DataModule data(folderFor(m_home), messages);
-    const QString file = ProgramFolder::databaseFileIn(data.databaseFolder());
+    const DataModule data(folderFor(m_home), messages);
+    if (!data.usesServer())
+        return DatabaseAddress::file(ProgramFolder::databaseFileIn(data.databaseFolder()));
+    QString error;
+    const DatabaseAddress address = data.serverAddress(&error);
+    if (!address.isValid())
+        err << QStringLiteral("config.ini 中的服务器地址无效：%1").arg(error) << Qt::endl;
+    return address;
+}
+
+int CommandLine::check(QTextStream& out, QTextStream& err) {
+    const DatabaseAddress address = registerAddress(err);
+    if (!address.isValid())
+        return 1;
     Database db;
-    if (!db.open(file)) {
-        err << QStringLiteral("无法打开数据库：%1").arg(db.lastError()) << Qt::endl;
+    if (!db.open(address)) {
+        err << QStringLiteral("无法打开数据库：%1").arg(withPasswordAdvice(db.lastError())) << Qt::endl;
         return 1;
     }
     const QString integrity = db.scalar(db.dialect().integrityCheck()).toString();
     const int version = Schema::storedVersion(db);
     const QStringList missingTables = SchemaAudit::missingTables(db);
     const QStringList missingColumns = SchemaAudit::missingColumns(db);
-    out << QStringLiteral("数据库：%1").arg(QDir::toNativeSeparators(file)) << Qt::endl
+    out << QStringLiteral("数据库：%1")
+               .arg(db.isServer() ? address.displayText() : QDir::toNativeSeparators(db.filePath()))
+        << Qt::endl
         << QStringLiteral("完整性：%1").arg(integrity.isEmpty() ? db.lastError() : integrity) << Qt::endl
         << QStringLiteral("版本：%1（程序：%2）").arg(version).arg(Schema::currentVersion()) << Qt::endl;
     const bool versionKnown = version >= 1 && version <= Schema::currentVersion();
@@ -252,8 +316,18 @@ int CommandLine::check(QTextStream& out, QTextStream& err) {
         out << QStringLiteral("缺少的表：%1").arg(missingTables.join(QStringLiteral(", "))) << Qt::endl;
     if (!missingColumns.isEmpty())
         out << QStringLiteral("缺少的列：%1").arg(missingColumns.join(QStringLiteral(", "))) << Qt::endl;
+    bool counted = true;
+    for (const TableDef& table : Schema::tables()) {
+        if (missingTables.contains(table.name))
+            continue;
+        const QVariant rows = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table.name));
+        counted = counted && rows.isValid();
+        out << QStringLiteral("  %1：%2 行")
+                   .arg(table.name, rows.isValid() ? rows.toString() : db.lastError())
+            << Qt::endl;
+    }
     const bool sound = integrity == QStringLiteral("ok") && versionKnown && missingTables.isEmpty() &&
-                       missingColumns.isEmpty();
+                       missingColumns.isEmpty() && counted;
     out << (sound ? QStringLiteral("数据库完好") : QStringLiteral("数据库有问题")) << Qt::endl;
     return sound ? 0 : 1;
 }
@@ -328,5 +402,63 @@ int CommandLine::exportList(QTextStream& out, QTextStream& err) {
                .arg(exporter.rowsWritten())
                .arg(QDir::toNativeSeparators(path))
         << Qt::endl;
+    return 0;
+}
+
+int CommandLine::copy(QTextStream& out, QTextStream& err) {
+    const DatabaseAddress source = registerAddress(err);
+    if (!source.isValid())
+        return 1;
+    DatabaseAddress target;
+    if (DatabaseAddress::looksLikeServer(m_target)) {
+        QString reason;
+        target = DatabaseAddress::parseServer(m_target, &reason);
+        if (!target.isValid()) {
+            err << QStringLiteral("--to：%1").arg(reason) << Qt::endl;
+            return 2;
+        }
+    } else {
+        target = DatabaseAddress::file(QFileInfo(m_target).absoluteFilePath());
+    }
+    const auto shown = [](const DatabaseAddress& address) {
+        return address.isServer() ? address.displayText() : QDir::toNativeSeparators(address.filePath());
+    };
+    out << QStringLiteral("复制 %1 到 %2").arg(shown(source), shown(target)) << Qt::endl;
+
+    QElapsedTimer timer;
+    timer.start();
+    RegisterCopy copy(source, target);
+    // Large tables tell how far they are every few seconds.
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    copy.setProgress([&err, &sinceProgress](const QString& table, qint64 copied, qint64 total) {
+        if (sinceProgress.elapsed() < 3000)
+            return;
+        sinceProgress.restart();
+        err << QStringLiteral("正在复制 %1：%2 / %3 行").arg(table).arg(copied).arg(total) << Qt::endl;
+    });
+    const bool copied = copy.run();
+    qint64 rows = 0;
+    for (const RegisterCopy::TableResult& table : copy.tables()) {
+        rows += table.rows;
+        out << QStringLiteral("  %1：%2 行，%3")
+                   .arg(table.table)
+                   .arg(table.rows)
+                   .arg(table.differences.isEmpty()
+                            ? QStringLiteral("核对无误")
+                            : QStringLiteral("不符：") + table.differences.join(QStringLiteral("；")))
+            << Qt::endl;
+    }
+    if (!copied) {
+        err << QStringLiteral("复制失败：%1").arg(withPasswordAdvice(copy.errorText())) << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("已复制 %1 张表、%2 行到：%3（用时 %4 秒）")
+               .arg(copy.tables().size())
+               .arg(rows)
+               .arg(shown(target))
+               .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
+        << Qt::endl
+        << QStringLiteral("图片没有复制，仍在程序文件夹的图片文件夹中") << Qt::endl;
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DatabaseAddress.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,13 @@ class QTextStream;
 //                                          an existing file is replaced only with --force
 //   trsets demo   [--home DIR] --items N   creates the program folder and a new database filled
 //                                          with N demonstration items
+//   trsets init   --server URL             creates the register in an empty database on a server
+//   trsets check  --server URL             checks the register on a server
+//   trsets copy   --to TARGET [--home DIR | --server URL]
+//                                          copies the whole register onto an empty server database or
+//                                          into a new database file, and checks the copy
+// A server is named "postgresql://user@host[:port]/dbname"; its password comes from libpq's password
+// file, service file or PGPASSWORD, never from the command line.
 // With no command the windows open (--home may still choose the program folder).
 class CommandLine {
 public:
@@ -40,12 +49,18 @@ private:
     int backup(QTextStream& out, QTextStream& err);
     int exportList(QTextStream& out, QTextStream& err);
     int demo(QTextStream& out, QTextStream& err);
+    int copy(QTextStream& out, QTextStream& err);
+    // The register the command works on: the server of --server, else the database of the program folder
+    // (a server when `ds` names one); invalid, with the reason written to err, when `ds` is faulty.
+    DatabaseAddress registerAddress(QTextStream& err) const;
     // Creates the program folder and a new database in it; the database file, or empty on failure.
     QString createDatabase(QTextStream& err);
 
     QString m_command;
     QString m_home;
     QString m_target;
+    QString m_server;
+    DatabaseAddress m_serverAddress;
     QString m_items;
     QStringList m_operands; // the words after the command
     QString m_error;

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void checkNamesWhatIsWrong_data();
     void checkNamesWhatIsWrong();
     void readOnlyDatabaseIsCheckedAndExported();
+    void copyIntoNewFile();
     void failuresExitNonZero_data();
     void failuresExitNonZero();
 };
@@ -201,6 +202,28 @@ void TestCommandLine::readOnlyDatabaseIsCheckedAndExported() {
     QCOMPARE(QDir(data).entryList(QDir::Files), filesBefore);
 }
 
+void TestCommandLine::copyIntoNewFile() {
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    QCOMPARE(run({QStringLiteral("demo"), QStringLiteral("--home"), home, QStringLiteral("--items"),
+                  QStringLiteral("40")})
+                 .status,
+             0);
+    const QString target = dir.filePath(QStringLiteral("副本.db"));
+    Run r = run({QStringLiteral("copy"), QStringLiteral("--home"), home, QStringLiteral("--to"), target});
+    QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("SETs：40 行，核对无误")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("已复制")));
+    {
+        Database db;
+        QVERIFY(db.open(target));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from SETs")).toInt(), 40);
+    }
+    r = run({QStringLiteral("copy"), QStringLiteral("--home"), home, QStringLiteral("--to"), target});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("已经存在")), qPrintable(r.err));
+}
+
 void TestCommandLine::failuresExitNonZero_data() {
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<int>("status");
@@ -221,6 +244,22 @@ void TestCommandLine::failuresExitNonZero_data() {
     QTest::newRow("blank --to") << QStringList{QStringLiteral("backup"), QStringLiteral("--to"),
                                                QStringLiteral(" "), QStringLiteral("--home")}
                                 << 2;
+    QTest::newRow("copy without --to") << QStringList{QStringLiteral("copy"), QStringLiteral("--home")} << 2;
+    QTest::newRow("--server with --home")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--server"),
+                       QStringLiteral("postgresql://u@h/db"), QStringLiteral("--home")}
+        << 2;
+    QTest::newRow("password in the address")
+        << QStringList{QStringLiteral("init"), QStringLiteral("--server"),
+                       QStringLiteral("postgresql://u:pw@h/db")}
+        << 2;
+    QTest::newRow("--server with backup") << QStringList{QStringLiteral("backup"), QStringLiteral("--server"),
+                                                         QStringLiteral("postgresql://u@h/db")}
+                                          << 2;
+    QTest::newRow("copy onto an incomplete address")
+        << QStringList{QStringLiteral("copy"), QStringLiteral("--to"), QStringLiteral("postgresql://h"),
+                       QStringLiteral("--home")}
+        << 2;
     QTest::newRow("export of another grid")
         << QStringList{QStringLiteral("export"), QStringLiteral("detail2"), QStringLiteral("x.xlsx"),
                        QStringLiteral("--home")}
