@@ -431,12 +431,23 @@ int CommandLine::copy(QTextStream& out, QTextStream& err) {
     // Large tables tell how far they are every few seconds.
     QElapsedTimer sinceProgress;
     sinceProgress.start();
-    copy.setProgress([&err, &sinceProgress](const QString& table, qint64 copied, qint64 total) {
-        if (sinceProgress.elapsed() < 3000)
-            return;
-        sinceProgress.restart();
-        err << QStringLiteral("正在复制 %1：%2 / %3 行").arg(table).arg(copied).arg(total) << Qt::endl;
-    });
+    copy.setProgress(
+        [&err, &sinceProgress](RegisterCopy::Stage stage, const QString& table, qint64 done, qint64 total) {
+            if (sinceProgress.elapsed() < 3000)
+                return;
+            sinceProgress.restart();
+            switch (stage) {
+            case RegisterCopy::Stage::Rows:
+                err << QStringLiteral("正在复制 %1：%2 / %3 行").arg(table).arg(done).arg(total) << Qt::endl;
+                break;
+            case RegisterCopy::Stage::Check:
+                err << QStringLiteral("正在核对 %1").arg(table) << Qt::endl;
+                break;
+            case RegisterCopy::Stage::Indexes:
+                err << QStringLiteral("正在建立索引：%1 / %2").arg(done).arg(total) << Qt::endl;
+                break;
+            }
+        });
     const bool copied = copy.run();
     qint64 rows = 0;
     for (const RegisterCopy::TableResult& table : copy.tables()) {

@@ -174,11 +174,16 @@ bool RegisterCopy::copyInto(Database& source, Database& target) {
         const QString continuing = target.dialect().continueKeysAfter(table.name);
         if (!continuing.isEmpty() && !target.execute(continuing))
             return fail(QStringLiteral("无法接续表 %1 的编号：%2").arg(table.name, target.lastError()));
+        if (m_progress)
+            m_progress(Stage::Check, table.name, m_tables.size() - 1, Schema::tables().size());
         if (!compareTable(source, target, table, columns, m_tables.last()))
             return false;
         agrees = agrees && m_tables.last().differences.isEmpty();
     }
     for (const IndexDef& index : Schema::indexes()) {
+        if (m_progress)
+            m_progress(Stage::Indexes, index.table, &index - Schema::indexes().data(),
+                       Schema::indexes().size());
         if (!target.execute(
                 QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns)))
             return fail(QStringLiteral("建立索引 %1 失败：%2").arg(index.name, target.lastError()));
@@ -258,7 +263,7 @@ bool RegisterCopy::copyTable(Database& source, Database& target, const TableDef&
             return failed(target);
         copied += read;
         if (read > 0 && m_progress)
-            m_progress(table.name, copied, total.toLongLong());
+            m_progress(Stage::Rows, table.name, copied, total.toLongLong());
         if (read < rowsPerRead)
             break;
     }

@@ -27,8 +27,12 @@ public:
         qint64 rows = 0;
         QStringList differences;
     };
-    // Told after each batch: the table, rows copied into it so far and its rows in all.
-    using Progress = std::function<void(const QString& table, qint64 copied, qint64 total)>;
+    // What the copy is doing when it tells its progress.
+    enum class Stage { Rows, Check, Indexes };
+    // Told as the copy goes on. Rows: after each batch, the table, its rows copied so far and its rows in
+    // all. Check: before a table is compared, the table, the tables compared before it and the tables in
+    // all. Indexes: before an index is built, its table, the indexes built so far and the indexes in all.
+    using Progress = std::function<void(Stage stage, const QString& table, qint64 done, qint64 total)>;
 
     RegisterCopy(const DatabaseAddress& source, const DatabaseAddress& target);
 

@@ -104,13 +104,19 @@ void TestRegisterCopy::roundTripKeepsEveryRowAndLink() {
     QVERIFY(middle.isValid());
     RegisterCopy there(m_source, middle);
     qint64 progressed = 0;
-    there.setProgress([&progressed](const QString&, qint64 copied, qint64 total) {
-        QVERIFY(copied <= total);
-        progressed = std::max(progressed, copied);
+    QList<RegisterCopy::Stage> stages;
+    there.setProgress([&](RegisterCopy::Stage stage, const QString&, qint64 done, qint64 total) {
+        QVERIFY(done <= total);
+        if (stage == RegisterCopy::Stage::Rows)
+            progressed = std::max(progressed, done);
+        if (!stages.contains(stage))
+            stages << stage;
     });
     QVERIFY2(there.run(), qPrintable(there.errorText()));
     QCOMPARE(there.tables().size(), Schema::tables().size());
     QVERIFY(progressed >= 301);
+    QCOMPARE(stages,
+             (QList{RegisterCopy::Stage::Rows, RegisterCopy::Stage::Check, RegisterCopy::Stage::Indexes}));
     for (const RegisterCopy::TableResult& table : there.tables())
         QVERIFY2(table.differences.isEmpty(), qPrintable(table.table + table.differences.join(u';')));
 
