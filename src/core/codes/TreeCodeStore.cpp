@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "codes/TreeCodeModel.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "db/SortKeys.h"
 #include "db/Transaction.h"
 #include "equipment/EquipmentQuery.h"
@@ -136,8 +137,9 @@ bool TreeCodeStore::rename(const QString& code, const TreeCodeKind& kind, const 
     // node with, so the rename moves exactly the items the node lists.
     const auto moveSubtree = [&](const QString& table, const QString& column, const SqlStatement& extra) {
         const SqlStatement subtree = EquipmentQuery::subtreeCondition(column, oldPath);
-        const QString sql = QStringLiteral("update %1 set %2 = ? || substr(%2, length(?) + 1) where %3%4")
-                                .arg(table, column, subtree.text, extra.text);
+        const QString sql =
+            QStringLiteral("update %1 set %2 = ? || substr(%2, length(?) + 1), %5 = %5 + 1 where %3%4")
+                .arg(table, column, subtree.text, extra.text, Schema::rowVersionColumn());
         return m_services.execSql(sql, QVariantList{newPath, oldPath} + subtree.params + extra.params);
     };
     if (!moveSubtree(QStringLiteral("SETs"), kind.equipmentColumn(), {}) ||

@@ -427,8 +427,11 @@ bool RecordSet::writePending(QHash<quint64, qint64>& newKeys) {
             newKeys.insert(row.id, m_db.lastInsertId());
         } else if (!names.isEmpty()) {
             values.append(storedKey(row));
-            if (!m_db.execute(QStringLiteral("update %1 set %2 = ? where %3 = ?")
-                                  .arg(m_table->name, names.join(QStringLiteral(" = ?,")), m_keyField),
+            // The row's version counts the change, so that a form holding the row as it was refuses to
+            // save over it.
+            if (!m_db.execute(QStringLiteral("update %1 set %2 = ?, %4 = %4 + 1 where %3 = ?")
+                                  .arg(m_table->name, names.join(QStringLiteral(" = ?,")), m_keyField,
+                                       Schema::rowVersionColumn()),
                               values)) {
                 m_lastError = m_db.lastError();
                 return false;

@@ -19,15 +19,25 @@ public:
 
     // Writes the record as TableColumns::written gives it: inserts a record whose id is 0 (setting its
     // id to the key the row received, then running afterInsert, if given, in the same transaction) or
-    // updates the row with the record's id, which must exist. A failure rolls back, shows failedText as
-    // an error (nothing when it is empty: the caller then says why) and leaves the record as it was.
+    // updates the row with the record's id as it was read (its version), counting its version up. A
+    // failure rolls back and leaves the record as it was; a row changed or deleted since it was read is
+    // said so (changedText(), deletedText()), any other failure shows failedText as an error (nothing
+    // when it is empty: the caller then says why, after asking lastFailure()).
     bool save(TableRecord& record, const QString& failedText,
               const std::function<bool(TableRecord&)>& afterInsert = {});
 
+    // Why the last save failed.
+    enum class Failure { None, Engine, Changed, Deleted };
+    Failure lastFailure() const { return m_failure; }
+
+    static QString changedText();
+    static QString deletedText();
+
 private:
     bool insert(TableRecord& record);
-    bool update(const TableRecord& record);
+    bool update(TableRecord& record);
 
     DataServices& m_services;
     const TableColumns& m_columns;
+    Failure m_failure = Failure::None;
 };

@@ -239,6 +239,10 @@ QList<IndexDef> buildIndexes() {
            };
 }
 
+QString rowVersionDefinition() {
+    return QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+}
+
 bool createIndex(Database& db, const IndexDef& index) {
     return db.execute(
         QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns));
@@ -260,10 +264,20 @@ bool addSortKeys(Database& db) {
     return true;
 }
 
+// Version 3: every row carries its version, which each update of it counts up.
+bool addRowVersions(Database& db) {
+    for (const TableDef& t : Schema::tables()) {
+        if (!db.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(t.name, Schema::rowVersionColumn(), rowVersionDefinition())))
+            return false;
+    }
+    return true;
+}
+
 // The steps that bring a database from version n - 1 to version n, for n = 2, 3, ..., each run in
 // one transaction.
 QList<std::function<bool(Database&)>> upgradeSteps() {
-    return {addSortKeys};
+    return {addSortKeys, addRowVersions};
 }
 
 } // namespace
@@ -277,7 +291,11 @@ const ColumnDef* TableDef::column(const QString& columnName) const {
 }
 
 int Schema::currentVersion() {
-    return 2;
+    return 3;
+}
+
+QString Schema::rowVersionColumn() {
+    return QStringLiteral("F_RowVer");
 }
 
 QString Schema::metaTable() {
@@ -351,6 +369,7 @@ bool Schema::create(Database& db) {
             if (key.table == t.name)
                 columns << key.key + QLatin1Char(' ') + db.dialect().sortKeyDefinition();
         }
+        columns << rowVersionColumn() + QLatin1Char(' ') + rowVersionDefinition();
         if (!db.execute(
                 QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")))))
             return false;

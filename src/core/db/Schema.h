@@ -40,6 +40,9 @@ class Schema {
 public:
     static int currentVersion();
     static QString metaTable();
+    // The column of every table that counts the updates of its row: a save applies only to the version
+    // it loaded, so that a change made meanwhile by another workstation is never overwritten unseen.
+    static QString rowVersionColumn();
 
     static const QList<TableDef>& tables();
     static const QList<IndexDef>& indexes();

@@ -81,8 +81,8 @@ TableRecord TableColumns::written(const TableRecord& record) const {
 }
 
 QString TableColumns::selectStatement() const {
-    return QStringLiteral("select F_ID, %1 from %2 where F_ID = ?")
-        .arg(names().join(QStringLiteral(", ")), m_table);
+    return QStringLiteral("select F_ID, %1, %2 from %3 where F_ID = ?")
+        .arg(names().join(QStringLiteral(", ")), Schema::rowVersionColumn(), m_table);
 }
 
 QString TableColumns::insertStatement() const {
@@ -96,8 +96,8 @@ QString TableColumns::updateStatement() const {
     QStringList assignments;
     for (const QString& name : writtenNames(true))
         assignments << name + QStringLiteral(" = ?");
-    return QStringLiteral("update %1 set %2 where F_ID = ?")
-        .arg(m_table, assignments.join(QStringLiteral(", ")));
+    return QStringLiteral("update %1 set %2, %3 = %3 + 1 where F_ID = ? and %3 = ?")
+        .arg(m_table, assignments.join(QStringLiteral(", ")), Schema::rowVersionColumn());
 }
 
 QVariantList TableColumns::insertValues(const TableRecord& record) const {
@@ -105,7 +105,7 @@ QVariantList TableColumns::insertValues(const TableRecord& record) const {
 }
 
 QVariantList TableColumns::updateValues(const TableRecord& record) const {
-    return values(record, true) << record.id;
+    return values(record, true) << record.id << record.version;
 }
 
 QVariantList TableColumns::values(const TableRecord& record, bool update) const {
@@ -150,5 +150,6 @@ TableRecord TableColumns::fromQuery(const QSqlQuery& query) const {
         else if (!value.isNull())
             record.set(column.name, value.toLongLong());
     }
+    record.version = query.value(i).toLongLong();
     return record;
 }

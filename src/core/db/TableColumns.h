@@ -35,11 +35,12 @@ public:
     // The record as it is written: texts trimmed except the columns kept as typed.
     TableRecord written(const TableRecord& record) const;
 
-    // "select F_ID, <columns> from <table> where F_ID = ?"
+    // "select F_ID, <columns>, <row version> from <table> where F_ID = ?"
     QString selectStatement() const;
     // "insert into <table>(<columns>) values(?, ...)", bound with insertValues().
     QString insertStatement() const;
-    // "update <table> set <column> = ?, ... where F_ID = ?", bound with updateValues().
+    // "update <table> set <column> = ?, ..., <version> = <version> + 1 where F_ID = ? and <version> = ?",
+    // bound with updateValues(): it changes the row only as it was read.
     QString updateStatement() const;
     // The values bound to the statements, as the database stores them (the key last in an update).
     QVariantList insertValues(const TableRecord& record) const;

@@ -8,7 +8,8 @@
 // by the name the schema gives them (texts as QString, numbers as double, keys as qint64, flags as
 // bool, dates as QDate; a date that is not set is an invalid QDate).
 struct TableRecord {
-    qint64 id = 0; // F_ID; 0 for a row not yet saved
+    qint64 id = 0;      // F_ID; 0 for a row not yet saved
+    qint64 version = 0; // the row version it was read with
     QVariantMap values;
 
     QString text(const QString& column) const { return values.value(column).toString(); }

@@ -178,7 +178,8 @@ PictureStore::Outcome PictureStore::rename(qint64 id, const QString& newName) {
     }
     Transaction transaction(m_services.database());
     if (!transaction.isActive() ||
-        !updateOne(QStringLiteral("update t_imageREC set F_FileName = ?, F_imagePath = ? where F_ID = ?"),
+        !updateOne(QStringLiteral("update t_imageREC set F_FileName = ?, F_imagePath = ?, F_RowVer = "
+                                  "F_RowVer + 1 where F_ID = ?"),
                    {trimmed, target, id}) ||
         !transaction.commit()) {
         transaction.rollback();
@@ -215,7 +216,8 @@ PictureStore::Outcome PictureStore::replace(qint64 id, const QString& sourceFile
     const QString extension = extensionOf(fileName);
     Transaction transaction(m_services.database());
     if (!transaction.isActive() ||
-        !updateOne(QStringLiteral("update t_imageREC set F_FileExt = ?, F_imagePath = ? where F_ID = ?"),
+        !updateOne(QStringLiteral("update t_imageREC set F_FileExt = ?, F_imagePath = ?, F_RowVer = F_RowVer "
+                                  "+ 1 where F_ID = ?"),
                    {extension, target, id}) ||
         !transaction.commit()) {
         transaction.rollback();

@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "codes/CodeListStore.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "db/SortKeys.h"
 #include "db/Transaction.h"
 #include "details/FileTransaction.h"
@@ -84,6 +85,8 @@ bool EquipmentStore::save(TableRecord& record) {
             return m_services.database().execute(
                 QStringLiteral("update SETs set F_mainID = ? where F_ID = ?"), {inserted.id, inserted.id});
         })) {
+        if (m_table.lastFailure() != RecordTable::Failure::Engine)
+            return false;
         // Another workstation may have stored the number since the check: the database refused it.
         if (hasDuplicateCode(record).value_or(false))
             m_services.messages().inform(duplicateCodeText());
@@ -167,8 +170,9 @@ EquipmentStore::Outcome EquipmentStore::changePath(PathColumn column, const QLis
         return Outcome::Refused;
     }
     const QString changed = type ? QStringLiteral("F_type") : QStringLiteral("F_useDept");
-    QString sql = QStringLiteral("update SETs set %1 = ?, %2 = ? where F_ID = ?")
-                      .arg(changed, Schema::sortKeyOf(QStringLiteral("SETs"), changed));
+    QString sql =
+        QStringLiteral("update SETs set %1 = ?, %2 = ?, %3 = %3 + 1 where F_ID = ?")
+            .arg(changed, Schema::sortKeyOf(QStringLiteral("SETs"), changed), Schema::rowVersionColumn());
     QVariantList restriction;
     if (!dept.isEmpty()) {
         const SqlStatement inDept = EquipmentQuery::subtreeCondition(QStringLiteral("F_useDept"), dept);

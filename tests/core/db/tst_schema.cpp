@@ -20,7 +20,7 @@ private Q_SLOTS:
     void column();
     void deletedKeysAreNotReused();
     void storesSchemaVersion();
-    void upgradeAddsAndFillsTheSortKeys();
+    void upgradeFromTheFirstVersion();
     void keysAreMadeAnewForAnotherCollationVersion();
 
 private:
@@ -452,9 +452,9 @@ void TestSchema::storesSchemaVersion() {
     QCOMPARE(Schema::storedVersion(m_fixture->db), Schema::currentVersion());
 }
 
-// A database of version 1 (no sort keys) gets the sort-key columns, filled for the rows it holds over
-// several batches, their indexes and version 2, in one step.
-void TestSchema::upgradeAddsAndFillsTheSortKeys() {
+// A database of version 1 (no sort keys, no row versions) gets the sort-key columns, filled for the rows
+// it holds over several batches, their indexes, and a row version in every table.
+void TestSchema::upgradeFromTheFirstVersion() {
     TestDatabase t;
     QVERIFY(t.isValid());
     Database& db = t.db;
@@ -464,6 +464,9 @@ void TestSchema::upgradeAddsAndFillsTheSortKeys() {
         QVERIFY(db.execute(QStringLiteral("DROP INDEX %1").arg(index)));
     for (const SortKeyDef& key : Schema::sortKeys())
         QVERIFY(db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(key.table, key.key)));
+    for (const TableDef& table : Schema::tables())
+        QVERIFY(db.execute(
+            QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, Schema::rowVersionColumn())));
     QVERIFY(
         db.execute(QStringLiteral("UPDATE trsets_meta SET F_value = '1' WHERE F_key = 'schema_version'")));
     QVERIFY(db.execute(QStringLiteral("DELETE FROM trsets_meta WHERE F_key = 'sort_key_version'")));
@@ -482,7 +485,10 @@ void TestSchema::upgradeAddsAndFillsTheSortKeys() {
     }
 
     QVERIFY(Schema::upgrade(db));
-    QCOMPARE(Schema::storedVersion(db), 2);
+    QCOMPARE(Schema::storedVersion(db), Schema::currentVersion());
+    for (const TableDef& table : Schema::tables())
+        QVERIFY(db.execute(QStringLiteral("SELECT %1 FROM %2").arg(Schema::rowVersionColumn(), table.name)));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SETs WHERE F_RowVer = 0")).toInt(), 12000);
     QCOMPARE(SortKeyCheck::staleKeys(db), QStringList());
     QCOMPARE(db.scalar(QStringLiteral("SELECT F_value FROM trsets_meta WHERE F_key = 'sort_key_version'"))
                  .toString(),
