@@ -168,8 +168,9 @@ void TestDetailRecordStore::failedSavesLeaveNothing() {
     TableRecord gone = accessory(1);
     gone.id = 999;
     QVERIFY(!store.save(gone));
-    QCOMPARE(t.messages.lastText(), QStringLiteral("保存失败，请检测数据库连接！"));
-    QCOMPARE(t.messages.shown().last().kind, Messages::Error);
+    QCOMPARE(t.messages.texts(), QStringList{RecordTable::deletedText()});
+    QCOMPARE(t.messages.shown().last().kind, Messages::Warning);
+    t.messages.clear();
 
     QVERIFY(t.db.execute(QStringLiteral("alter table t_SetREC drop column F_memo1")));
     TableRecord fresh = accessory(1);

@@ -238,12 +238,12 @@ void TestEquipmentStore::failedSaveLeavesNothing() {
     QCOMPARE(t.messages.lastText(), QStringLiteral("保存失败，请检测数据库连接！"));
     QCOMPARE(t.messages.shown().last().kind, Messages::Error);
 
-    // Updating an item that is gone is a failure too, not a silent success.
+    // Updating an item that is gone is a failure too, not a silent success, and says why.
     TableRecord gone = item(QStringLiteral("G"));
     gone.id = 999;
     t.messages.clear();
     QVERIFY(!store.save(gone));
-    QCOMPARE(t.messages.lastText(), QStringLiteral("保存失败，请检测数据库连接！"));
+    QCOMPARE(t.messages.texts(), QStringList{RecordTable::deletedText()});
 }
 
 void TestEquipmentStore::deletingRemovesDetailsButNotEvents() {
