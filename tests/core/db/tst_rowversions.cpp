@@ -28,6 +28,16 @@ TableRecord item(const QString& code, const QString& name) {
     return record;
 }
 
+// A register open on two workstations, each with its equipment store.
+struct TwoDesks {
+    TestDatabase t;
+    Workstation other{t.address()};
+    EquipmentStore here{t.services};
+    EquipmentStore there{other.services};
+
+    bool isValid() const { return t.isValid() && other.opened; }
+};
+
 QString nameOf(Database& db, qint64 id) {
     return db.scalar(QStringLiteral("select F_name from SETs where F_ID = ?"), {id}).toString();
 }
@@ -44,12 +54,11 @@ void TestRowVersions::secondSaveOfARowIsRefused_data() {
 // message, nothing of it is written, and the other's change stays.
 void TestRowVersions::secondSaveOfARowIsRefused() {
     QFETCH(QString, change);
-    TestDatabase t;
-    QVERIFY(t.isValid());
-    Workstation other(t.address());
-    QVERIFY(other.opened);
-    EquipmentStore here(t.services);
-    EquipmentStore there(other.services);
+    TwoDesks desks;
+    QVERIFY(desks.isValid());
+    TestDatabase& t = desks.t;
+    EquipmentStore& here = desks.here;
+    EquipmentStore& there = desks.there;
     TableRecord added = item(QStringLiteral("A-1"), QStringLiteral("车床"));
     QVERIFY(here.save(added));
 
@@ -97,12 +106,10 @@ void TestRowVersions::savingADeletedRowIsRefused() {
 
 // One form saving again and again, and then the other after reading the row anew, all go through.
 void TestRowVersions::savesInTurnGoOnFromTheVersionSaved() {
-    TestDatabase t;
-    QVERIFY(t.isValid());
-    Workstation other(t.address());
-    QVERIFY(other.opened);
-    EquipmentStore here(t.services);
-    EquipmentStore there(other.services);
+    TwoDesks desks;
+    QVERIFY(desks.isValid());
+    EquipmentStore& here = desks.here;
+    EquipmentStore& there = desks.there;
     TableRecord record = item(QStringLiteral("B-1"), QStringLiteral("钻床"));
     QVERIFY(here.save(record));
     for (const QString& name : {QStringLiteral("钻床一"), QStringLiteral("钻床二")}) {
@@ -113,19 +120,17 @@ void TestRowVersions::savesInTurnGoOnFromTheVersionSaved() {
     QVERIFY(reread);
     reread->set(QStringLiteral("F_name"), QStringLiteral("钻床三"));
     QVERIFY(there.save(*reread));
-    QCOMPARE(nameOf(t.db, record.id), QStringLiteral("钻床三"));
-    QVERIFY(t.messages.texts().isEmpty());
-    QVERIFY(other.messages.texts().isEmpty());
+    QCOMPARE(nameOf(desks.t.db, record.id), QStringLiteral("钻床三"));
+    QVERIFY(desks.t.messages.texts().isEmpty());
+    QVERIFY(desks.other.messages.texts().isEmpty());
 }
 
 // Items added on two workstations in turn each get their own key, and their link key is that key.
 void TestRowVersions::simultaneousAddsGetTheirOwnKeys() {
-    TestDatabase t;
-    QVERIFY(t.isValid());
-    Workstation other(t.address());
-    QVERIFY(other.opened);
-    EquipmentStore here(t.services);
-    EquipmentStore there(other.services);
+    TwoDesks desks;
+    QVERIFY(desks.isValid());
+    EquipmentStore& here = desks.here;
+    EquipmentStore& there = desks.there;
     QSet<qint64> keys;
     for (int i = 0; i < 20; ++i) {
         TableRecord mine = item(QStringLiteral("H-%1").arg(i), QStringLiteral("甲"));
@@ -137,7 +142,8 @@ void TestRowVersions::simultaneousAddsGetTheirOwnKeys() {
         QCOMPARE(theirs.integer(QStringLiteral("F_mainID")), theirs.id);
     }
     QCOMPARE(keys.size(), 40);
-    QCOMPARE(t.db.scalar(QStringLiteral("select count(*) from SETs where F_mainID = F_ID")).toInt(), 40);
+    QCOMPARE(desks.t.db.scalar(QStringLiteral("select count(*) from SETs where F_mainID = F_ID")).toInt(),
+             40);
 }
 
 QTEST_GUILESS_MAIN(TestRowVersions)
