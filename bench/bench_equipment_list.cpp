@@ -1,15 +1,24 @@
-// Measures the equipment list at scale: for demo databases of 100,000 and 1,000,000 items (made with
-// `trsets demo`) the time from a changed filter to the first screen of rows with count and sums, the
-// same statements in the sqlite3 shell, their ratio, deep scrolling, sorting by a title, locating a
+// Measures the equipment list at scale: for demo registers of 100,000 and 1,000,000 items the time
+// from a changed filter to the first screen of rows with count and sums, the same statements in the
+// engine's own shell (sqlite3 or psql), their ratio, deep scrolling, sorting by a title, locating a
 // row, the worst first screen over inputs drawn from the register for each kind of search, and the
 // peak memory of this process while the list is loaded.
 //
 //   bench_equipment_list [--sizes 100000,1000000] [--trsets PATH] [--work DIR] [--runs N]
+//                        [--server postgresql://user@host/maintenance-db]
 //
-// --work keeps the databases in DIR and reuses one that is already there; without it they are made in
-// a temporary folder and removed afterwards.
+// SQLite registers are made with `trsets demo`. --work keeps them in DIR and reuses one that is
+// already there; without it they are made in a temporary folder and removed afterwards.
+// --server measures registers on a PostgreSQL server instead: the benchmark creates a database
+// trsets_bench_<items> from the given (maintenance) database, builds the register in it and fills it
+// with the demo data; with --work it keeps the database and reuses it on the next run, without it the
+// database is dropped afterwards.
 
+#include "app/ProgramFolder.h"
 #include "db/Database.h"
+#include "db/DatabaseAddress.h"
+#include "db/DatabaseCreator.h"
+#include "demo/DemoData.h"
 #include "equipment/EquipmentFilter.h"
 #include "equipment/EquipmentListModel.h"
 #include "equipment/EquipmentPager.h"
@@ -39,6 +48,7 @@ struct Options {
     QList<int> sizes{100000, 1000000};
     QString trsets;
     QString work;
+    DatabaseAddress server; // invalid: SQLite files
     int runs = 5;
 };
 
@@ -76,8 +86,8 @@ std::pair<double, double> residentMemory() {
     return {peak, now};
 }
 
-// A value written as an SQL literal, for the sqlite3 shell.
-QString literal(const QVariant& value) {
+// A value written as an SQL literal for the engine's shell; texts with their quotes doubled.
+QString literal(const QVariant& value, bool server) {
     if (value.isNull())
         return QStringLiteral("NULL");
     switch (value.typeId()) {
@@ -89,7 +99,8 @@ QString literal(const QVariant& value) {
     case QMetaType::Double:
         return QString::number(value.toDouble(), 'g', 17);
     case QMetaType::QByteArray:
-        return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.toByteArray().toHex()));
+        return (server ? QStringLiteral("'\\x%1'::bytea") : QStringLiteral("X'%1'"))
+            .arg(QString::fromLatin1(value.toByteArray().toHex()));
     default:
         return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
                QLatin1Char('\'');
@@ -97,7 +108,7 @@ QString literal(const QVariant& value) {
 }
 
 // The statement with its parameters written in as literals.
-QString inlined(const SqlStatement& statement) {
+QString inlined(const SqlStatement& statement, bool server) {
     QString text;
     int param = 0;
     bool quoted = false;
@@ -105,31 +116,45 @@ QString inlined(const SqlStatement& statement) {
         if (c == QLatin1Char('\''))
             quoted = !quoted;
         if (c == QLatin1Char('?') && !quoted)
-            text += literal(statement.params.value(param++));
+            text += literal(statement.params.value(param++), server);
         else
             text += c;
     }
     return text;
 }
 
-// The median wall time (ms) the sqlite3 shell takes for the statements, run `runs` times.
-double shellMs(const QString& database, const QList<SqlStatement>& statements, int runs) {
-    QString script = QStringLiteral(".timer on\n");
+// The median wall time (ms) the engine's shell takes for the statements, run `runs` times: sqlite3
+// with `.timer on` (real, whole milliseconds) or psql with `\\timing on` (client-side, µs).
+double shellMs(const DatabaseAddress& database, const QList<SqlStatement>& statements, int runs) {
+    const bool server = database.isServer();
+    QString script = server ? QStringLiteral("\\timing on\n") : QStringLiteral(".timer on\n");
     for (int r = 0; r < runs; ++r) {
         for (const SqlStatement& s : statements)
-            script += inlined(s) + QStringLiteral(";\n");
+            script += inlined(s, server) + QStringLiteral(";\n");
     }
     QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database});
+    if (server) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!database.password().isEmpty())
+            environment.insert(QStringLiteral("PGPASSWORD"), database.password());
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("psql"),
+                    {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"), database.text()});
+    } else {
+        shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database.filePath()});
+    }
     if (!shell.waitForStarted())
         return -1;
     shell.write(script.toUtf8());
     shell.closeWriteChannel();
     shell.waitForFinished(-1);
-    static const QRegularExpression timing(QStringLiteral("Run Time: real ([0-9.]+)"));
+    static const QRegularExpression sqliteTiming(QStringLiteral("Run Time: real ([0-9.]+)"));
+    static const QRegularExpression psqlTiming(QStringLiteral("^Time: ([0-9.]+) ms"),
+                                               QRegularExpression::MultilineOption);
     QList<double> times;
-    for (auto it = timing.globalMatch(QString::fromUtf8(shell.readAllStandardOutput())); it.hasNext();)
-        times << it.next().captured(1).toDouble() * 1000;
+    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
+    for (auto it = (server ? psqlTiming : sqliteTiming).globalMatch(output); it.hasNext();)
+        times << it.next().captured(1).toDouble() * (server ? 1 : 1000);
     if (times.size() != runs * statements.size())
         return -1;
     QList<double> perRun;
@@ -142,12 +167,12 @@ double shellMs(const QString& database, const QList<SqlStatement>& statements, i
     return median(perRun);
 }
 
-QString demoDatabase(const Options& options, const QString& workDir, int items, double* demoSeconds) {
+DatabaseAddress demoDatabase(const Options& options, const QString& workDir, int items, double* demoSeconds) {
     const QString home = QDir(workDir).filePath(QStringLiteral("items-%1").arg(items));
     const QString file = QDir(home).filePath(QStringLiteral("data/trSETs.db"));
     *demoSeconds = -1;
     if (QFileInfo::exists(file))
-        return file;
+        return DatabaseAddress::file(file);
     QElapsedTimer timer;
     timer.start();
     QProcess demo;
@@ -157,7 +182,64 @@ QString demoDatabase(const Options& options, const QString& workDir, int items, 
     if (!demo.waitForFinished(-1) || demo.exitCode() != 0)
         return {};
     *demoSeconds = double(timer.elapsed()) / 1000;
-    return file;
+    return DatabaseAddress::file(file);
+}
+
+QString serverDatabaseName(int items) {
+    return QStringLiteral("trsets_bench_%1").arg(items);
+}
+
+// The demo register of `items` items on the server: the one a kept run left (a register holding
+// items), or a new database built and filled here. Invalid when it cannot be made.
+DatabaseAddress serverDatabase(const Options& options, int items, double* demoSeconds) {
+    *demoSeconds = -1;
+    const QString name = serverDatabaseName(items);
+    const DatabaseAddress address = options.server.withDatabase(name);
+    Database admin;
+    if (!admin.openServerForCreation(options.server)) {
+        out << "cannot reach the server: " << admin.lastError() << "\n";
+        return {};
+    }
+    if (admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {name}).toInt() >
+        0) {
+        Database kept;
+        if (kept.open(address) && EquipmentPager::tableSize(kept).value_or(0) > 0)
+            return address;
+        kept.close();
+        admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (!admin.execute(QStringLiteral("CREATE DATABASE %1").arg(name))) {
+        out << "cannot create the database " << name << ": " << admin.lastError() << "\n";
+        return {};
+    }
+    QTemporaryDir programDir;
+    QString error;
+    if (!DatabaseCreator::createOnServer(address, ProgramFolder(programDir.path()), &error)) {
+        out << "cannot build the register in " << name << ": " << error << "\n";
+        return {};
+    }
+    Database db;
+    DemoData demo(db);
+    if (!db.open(address) || !demo.fill(items)) {
+        out << "cannot fill " << name << ": " << (db.isOpen() ? demo.lastError() : db.lastError()) << "\n";
+        return {};
+    }
+    *demoSeconds = double(timer.elapsed()) / 1000;
+    // The planner's statistics as the server's automatic analysis would leave them a minute later.
+    if (!db.execute(QStringLiteral("ANALYZE"))) {
+        out << "cannot analyse " << name << ": " << db.lastError() << "\n";
+        return {};
+    }
+    return address;
+}
+
+void dropServerDatabase(const Options& options, int items) {
+    Database admin;
+    if (admin.openServerForCreation(options.server))
+        admin.execute(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(serverDatabaseName(items)));
 }
 
 // Time from a changed filter to the first screen with count and sums, median of the runs. The list
@@ -301,24 +383,30 @@ void runDrawnInputs(Database& db, EquipmentListModel& model, qint64 tableRows, i
 
 void runSize(const Options& options, const QString& workDir, int items) {
     double demoSeconds = 0;
-    const QString file = demoDatabase(options, workDir, items, &demoSeconds);
-    if (file.isEmpty()) {
+    const bool server = options.server.isValid();
+    const DatabaseAddress file = server ? serverDatabase(options, items, &demoSeconds)
+                                        : demoDatabase(options, workDir, items, &demoSeconds);
+    if (!file.isValid()) {
         out << "could not make the demo database of " << items << " items\n";
         return;
     }
     Database db;
     if (!db.open(file)) {
-        out << "cannot open " << file << ": " << db.lastError() << "\n";
+        out << "cannot open " << file.displayText() << ": " << db.lastError() << "\n";
         return;
     }
+    const QString shellName = server ? QStringLiteral("psql") : QStringLiteral("sqlite3");
     const bool large = items >= 1000000;
     out << "\n## " << items << " items\n\n";
     if (demoSeconds >= 0)
-        out << "`trsets demo --items " << items << "`: " << QString::number(demoSeconds, 'f', 1) << " s\n\n";
+        out << (server ? QStringLiteral("Register built on the server and filled with DemoData (%1 items)")
+                       : QStringLiteral("`trsets demo --items %1`"))
+                   .arg(items)
+            << ": " << QString::number(demoSeconds, 'f', 1) << " s\n\n";
     out << "Each case twice: with the sums of the three columns a layout usually sums (设备原值, 数量, 金额) "
            "and with the sums of all eight numeric columns.\n\n"
-        << "| case | rows | 3 sums: first screen (ms) | sqlite3 (ms) | ratio | 8 sums: first screen (ms) | "
-           "sqlite3 (ms) | ratio | target at 1M |\n"
+        << "| case | rows | 3 sums: first screen (ms) | " << shellName
+        << " (ms) | ratio | 8 sums: first screen (ms) | " << shellName << " (ms) | ratio | target at 1M |\n"
         << "|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
     out.flush();
 
@@ -482,6 +570,13 @@ int main(int argc, char** argv) {
             options.work = value;
         } else if (key == QStringLiteral("--runs")) {
             options.runs = std::max(1, value.toInt());
+        } else if (key == QStringLiteral("--server")) {
+            QString error;
+            options.server = DatabaseAddress::parseServer(value, &error);
+            if (!options.server.isValid()) {
+                out << "--server: " << error << "\n";
+                return 2;
+            }
         } else {
             out << "unknown option " << key << "\n";
             return 2;
@@ -490,13 +585,21 @@ int main(int argc, char** argv) {
     QTemporaryDir temporary;
     const QString workDir = options.work.isEmpty() ? temporary.path() : options.work;
     QDir().mkpath(workDir);
-    out << "# Equipment list benchmark\n\nMedian of " << options.runs
+    const bool server = options.server.isValid();
+    out << "# Equipment list benchmark" << (server ? " on a PostgreSQL server" : "") << "\n\nMedian of "
+        << options.runs
         << " runs. First screen: wall-clock milliseconds from setFilter() to the landed rebuild (count, sums "
            "and the first page of "
-        << EquipmentListModel::PageSize
-        << " rows). sqlite3: the same statements in the sqlite3 shell (.timer, real). Ratio: first screen / "
-           "sqlite3. \"ok\" and \"OVER\" judge the slower of the two sum sets against the target.\n";
-    for (const int items : options.sizes)
+        << EquipmentListModel::PageSize << " rows). "
+        << (server ? "psql: the same statements in psql (\\timing)"
+                   : "sqlite3: the same statements in the "
+                     "sqlite3 shell (.timer, real)")
+        << ". Ratio: first screen / shell. \"ok\" and \"OVER\" judge the slower of the two sum sets against "
+           "the target.\n";
+    for (const int items : options.sizes) {
         runSize(options, workDir, items);
+        if (server && options.work.isEmpty())
+            dropServerDatabase(options, items);
+    }
     return 0;
 }

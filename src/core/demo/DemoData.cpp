@@ -606,13 +606,14 @@ bool DemoData::fillItems(int items) {
     for (const QString& c : columns)
         picked << QStringLiteral("m.") + c;
     // The number is formatted by the engine from each item's key (a number the database gave, written
-    // into the statement so that each engine may repeat it).
+    // into the statement so that each engine may repeat it). The model is picked in 64 bits: the
+    // product of an item's place and the stride leaves a server's INTEGER past 271,000 items.
     const SqlDialect& dialect = m_db.dialect();
     const QString key = QStringLiteral("(%1 + i)").arg(firstId);
     if (!m_db.execute(QStringLiteral("INSERT INTO SETs (F_ID, F_mainID, F_code, F_ZF1, %1, %2) "
                                      "SELECT %4, %4, 'SB' || substr(m.F_buyDate, 1, 4) || '-' || %5, "
                                      "asset, asset_key, %3 "
-                                     "FROM demo_item JOIN demo_model AS m ON m.n = (i * ?) % ?")
+                                     "FROM demo_item JOIN demo_model AS m ON m.n = (CAST(i AS BIGINT) * ?) % ?")
                           .arg(Schema::sortKeyOf(QStringLiteral("SETs"), QStringLiteral("F_ZF1")),
                                columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), key,
                                dialect.zeroPadded(key, 7)),
