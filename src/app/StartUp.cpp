@@ -2,7 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/Messages.h"
-#include "common/DatabaseFolderDialog.h"
+#include "common/DatabaseConnectionDialog.h"
 #include "common/TfrmSplash.h"
 #include "main/TFrmMain.h"
 
@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <QThread>
 
-StartUp::StartUp(DataModule& data, FolderChooser chooseFolder, Login login)
-    : m_data(data), m_chooseFolder(std::move(chooseFolder)), m_login(std::move(login)) {}
+StartUp::StartUp(DataModule& data, DatabaseChooser chooseDatabase, Login login)
+    : m_data(data), m_chooseDatabase(std::move(chooseDatabase)), m_login(std::move(login)) {}
 
 StartUp::~StartUp() = default;
 
@@ -61,10 +61,15 @@ bool StartUp::connectDatabase() {
             }
         }
         closeSplash();
-        const FolderAnswer answer = m_chooseFolder(m_data.databaseFolder(), reason);
-        if (answer.choice == FolderChoice::Cancelled || answer.folder.trimmed().isEmpty())
+        const Answer answer = m_chooseDatabase(
+            m_data.usesServer() ? m_data.folder().defaultDataFolder() : m_data.databaseFolder(), reason);
+        if (answer.choice == Choice::Server) {
+            showSplash();
+            continue;
+        }
+        if (answer.choice == Choice::Cancelled || answer.folder.trimmed().isEmpty())
             return false;
-        if (answer.choice == FolderChoice::Create) {
+        if (answer.choice == Choice::Create) {
             QString error;
             if (!m_data.createDatabaseIn(answer.folder, &error))
                 m_data.messages().error(QStringLiteral("新建数据库失败：") + error);
@@ -91,11 +96,19 @@ std::unique_ptr<TFrmMain> StartUp::run() {
     return window;
 }
 
-StartUp::FolderAnswer StartUp::askWithDialog(const QString& folder, const QString& reason) {
-    DatabaseFolderDialog dialog(folder, reason);
+StartUp::Answer StartUp::askWithDialog(DataModule& data, const QString& folder, const QString& reason) {
+    DatabaseConnectionDialog dialog(data, folder, reason);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    const FolderChoice choice =
-        dialog.choice() == DatabaseFolderDialog::Create ? FolderChoice::Create : FolderChoice::Connect;
-    return {choice, dialog.folder()};
+    switch (dialog.choice()) {
+    case DatabaseConnectionDialog::Server:
+        return {Choice::Server, {}};
+    case DatabaseConnectionDialog::Create:
+        return {Choice::Create, dialog.folder()};
+    case DatabaseConnectionDialog::Connect:
+        return {Choice::Connect, dialog.folder()};
+    case DatabaseConnectionDialog::Cancelled:
+        break;
+    }
+    return {};
 }

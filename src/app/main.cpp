@@ -49,7 +49,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     DataModule data(folder, messages);
-    StartUp startUp(data, &StartUp::askWithDialog, [](TFrmMain& w) {
+    const auto askWhere = [&data](const QString& tried, const QString& reason) {
+        return StartUp::askWithDialog(data, tried, reason);
+    };
+    StartUp startUp(data, askWhere, [](TFrmMain& w) {
         return TfrmOperLogin::showLogin(w.data(), LoginAttempts::Mode::StartUp, w.commands(),
                                         [&w](const QString& name) { w.showOperator(name); });
     });

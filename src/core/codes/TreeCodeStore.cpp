@@ -7,6 +7,7 @@
 #include "db/Schema.h"
 #include "db/SortKeys.h"
 #include "db/Transaction.h"
+#include "equipment/EquipmentChanges.h"
 #include "equipment/EquipmentQuery.h"
 
 #include <QSqlQuery>
@@ -153,7 +154,7 @@ bool TreeCodeStore::rename(const QString& code, const TreeCodeKind& kind, const 
         !db.execute(QStringLiteral(
                         "update t_treecode set F_name = ?, F_likecode = ? where F_code = ? and F_flag = ?"),
                     {name, newPath, code, kind.flag()}) ||
-        !transaction.commit()) {
+        !EquipmentChanges::announce(db) || !transaction.commit()) {
         m_services.messages().error(connectionFailedText());
         return false;
     }

@@ -147,3 +147,11 @@ QString SqlDialect::continueKeysAfter(const QString& table) const {
                           "coalesce((SELECT max(F_ID) FROM %1), 0) + 1, false)")
         .arg(table.toLower());
 }
+
+QString SqlDialect::itemsChangedChannel() const {
+    return m_engine == Engine::Postgres ? QStringLiteral("trsets_items") : QString();
+}
+
+QString SqlDialect::itemsChangedNotice() const {
+    return m_engine == Engine::Postgres ? QStringLiteral("NOTIFY ") + itemsChangedChannel() : QString();
+}

@@ -73,6 +73,13 @@ public:
     // rows were written with their keys; empty when the engine does that by itself.
     QString continueKeysAfter(const QString& table) const;
 
+    // The channel on which a server tells its other connections that equipment items changed; empty when
+    // the engine cannot notify other connections.
+    QString itemsChangedChannel() const;
+    // The statement that sends that notice; run inside the writing transaction, it goes out when the
+    // transaction commits (and not at all when it rolls back). Empty when the engine cannot notify.
+    QString itemsChangedNotice() const;
+
 private:
     Engine m_engine;
 };

@@ -4,6 +4,8 @@
 #include "equipment/EquipmentQuery.h"
 #include "grid/GridRoles.h"
 
+#include <QSqlError>
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -22,6 +24,10 @@ EquipmentListModel::EquipmentListModel(Database& db, QObject* parent)
     connect(m_loader, &EquipmentListLoader::failed, this, &EquipmentListModel::onFailed);
     m_thread.setObjectName(QStringLiteral("equipment-list"));
     m_thread.start();
+    m_changeDelay.setSingleShot(true);
+    m_changeDelay.setInterval(250);
+    connect(&m_changeDelay, &QTimer::timeout, this, &EquipmentListModel::refreshForChangesElsewhere);
+    listenForChanges();
 }
 
 EquipmentListModel::~EquipmentListModel() {
@@ -116,7 +122,41 @@ void EquipmentListModel::refreshRows() {
     startRebuild(m_shown == m_generation || m_refreshing);
 }
 
+void EquipmentListModel::listenForChanges() {
+    const QString channel = m_db.dialect().itemsChangedChannel();
+    if (channel.isEmpty() || !m_db.isOpen())
+        return;
+    QSqlDriver* driver = m_db.connection().driver();
+    if (driver == m_listening)
+        return;
+    if (!driver->subscribedToNotifications().contains(channel) && !driver->subscribeToNotification(channel)) {
+        qCWarning(databaseLog) << "cannot listen for changed items:" << driver->lastError().text();
+        return;
+    }
+    m_listening = driver;
+    connect(driver, &QSqlDriver::notification, this,
+            [this](const QString& name, QSqlDriver::NotificationSource source, const QVariant&) {
+                onNotification(name, source);
+            });
+}
+
+void EquipmentListModel::onNotification(const QString& channel, QSqlDriver::NotificationSource source) {
+    // The program's own writes on this connection are followed by a refresh of their own.
+    if (source == QSqlDriver::SelfSource || channel != m_db.dialect().itemsChangedChannel())
+        return;
+    if (!m_changeDelay.isActive())
+        m_changeDelay.start();
+}
+
+void EquipmentListModel::refreshForChangesElsewhere() {
+    if (m_shown == 0 || m_statement.isEmpty())
+        return;
+    Q_EMIT changedElsewhere();
+    refreshRows();
+}
+
 void EquipmentListModel::startRebuild(bool refresh) {
+    listenForChanges();
     EquipmentListLoader::Request request;
     request.generation = ++m_generation;
     request.database = m_db.address();

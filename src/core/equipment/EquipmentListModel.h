@@ -9,8 +9,11 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QSet>
+#include <QSqlDriver>
 #include <QThread>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <atomic>
@@ -25,6 +28,10 @@ class Database;
 // connection; the model keeps showing the previous rows until the rebuild lands, and a rebuild
 // superseded by a newer one is dropped. The rebuild brings the first page with it. Rows of a page not
 // read yet show as empty cells until their page arrives (dataChanged).
+//
+// On a server the model listens on the user-interface connection for the notice other workstations
+// send when they write items (EquipmentChanges), and then refreshes as refreshRows() does; notices
+// arriving close together are taken as one.
 //
 // Cells hold the raw values of the database (DisplayRole and EditRole). The horizontal header gives
 // the field name (DisplayRole and GridRoles::FieldNameRole) and, for the numeric columns, the sum
@@ -98,6 +105,8 @@ Q_SIGNALS:
     void failed(const QString& error);
     // Everything asked for has landed.
     void loadingFinished();
+    // Another connection changed items: the refresh that reads them starts right after this signal.
+    void changedElsewhere();
 
 private:
     // The pager of the statement in the filter's order.
@@ -109,6 +118,10 @@ private:
     void onPageLoaded(quint64 generation, int page, const QList<QVariantList>& rows);
     void onFailed(quint64 generation, const QString& error);
     void checkFinished();
+    // Listens for the notice of changed items on the connection db has open, once per connection.
+    void listenForChanges();
+    void onNotification(const QString& channel, QSqlDriver::NotificationSource source);
+    void refreshForChangesElsewhere();
 
     Database& m_db;
     QThread m_thread;
@@ -128,4 +141,7 @@ private:
     QHash<QString, double> m_sums; // of the rows shown, by column
     mutable RowPageCache m_cache{16};
     mutable QSet<int> m_requested; // pages asked of the worker and not landed yet
+
+    QPointer<QSqlDriver> m_listening; // the driver of the connection listened on
+    QTimer m_changeDelay;             // gathers notices arriving close together
 };

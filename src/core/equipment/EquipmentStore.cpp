@@ -10,6 +10,7 @@
 #include "db/Transaction.h"
 #include "details/FileTransaction.h"
 #include "details/PictureStore.h"
+#include "equipment/EquipmentChanges.h"
 #include "equipment/EquipmentQuery.h"
 
 #include <QSqlQuery>
@@ -80,12 +81,19 @@ bool EquipmentStore::save(TableRecord& record) {
     // An item keeps the link key its accessories, documents and events refer to; a new item's link key
     // is the key its row really received, never a guess at the next key.
     written.set(link, written.id == 0 ? 0 : written.integer(link) > 0 ? written.integer(link) : written.id);
-    if (!m_table.save(written, QString(), [this, &link](TableRecord& inserted) {
-            inserted.set(link, inserted.id);
-            return m_services.database().execute(
-                QStringLiteral("update SETs set F_mainID = ? where F_ID = ?"), {inserted.id, inserted.id});
-        })) {
-        if (m_table.lastFailure() != RecordTable::Failure::Engine)
+    // The notice to the other workstations goes out with the row, when the outer transaction commits.
+    Database& db = m_services.database();
+    Transaction transaction(db);
+    const bool began = transaction.isActive();
+    const bool tableSaved = began && m_table.save(written, QString(), [&db, &link](TableRecord& inserted) {
+        inserted.set(link, inserted.id);
+        return db.execute(QStringLiteral("update SETs set F_mainID = ? where F_ID = ?"),
+                          {inserted.id, inserted.id});
+    });
+    if (!tableSaved || !EquipmentChanges::announce(db) || !transaction.commit()) {
+        transaction.rollback();
+        // A row changed or deleted meanwhile was said so by the table.
+        if (began && !tableSaved && m_table.lastFailure() != RecordTable::Failure::Engine)
             return false;
         // Another workstation may have stored the number since the check: the database refused it.
         if (hasDuplicateCode(record).value_or(false))
@@ -138,7 +146,7 @@ bool EquipmentStore::deleteItem(qint64 id, const QString& imagesFolder) {
             deleted && db.execute(QStringLiteral("delete from %1 where F_mainID = ?").arg(detail), {mainId});
     // Only this item goes, even when another row carries the same link key.
     deleted = deleted && db.execute(QStringLiteral("delete from SETs where F_ID = ?"), {id}) &&
-              transaction.commit();
+              EquipmentChanges::announce(db) && transaction.commit();
     if (!deleted) {
         transaction.rollback();
         messages.error(deleteFailedText());
@@ -149,8 +157,20 @@ bool EquipmentStore::deleteItem(qint64 id, const QString& imagesFolder) {
 }
 
 bool EquipmentStore::clearEmptyRows() {
-    return m_services.execSql(QStringLiteral(
-        "delete from SETs where trim(coalesce(F_code, '')) = '' and trim(coalesce(F_name, '')) = ''"));
+    Database& db = m_services.database();
+    Transaction transaction(db);
+    if (!transaction.isActive()) {
+        m_services.messages().error(DataServices::operationFailedText());
+        return false;
+    }
+    if (!m_services.execSql(QStringLiteral(
+            "delete from SETs where trim(coalesce(F_code, '')) = '' and trim(coalesce(F_name, '')) = ''")))
+        return false;
+    if (!EquipmentChanges::announce(db) || !transaction.commit()) {
+        m_services.messages().error(DataServices::operationFailedText());
+        return false;
+    }
+    return true;
 }
 
 EquipmentStore::Outcome EquipmentStore::changePath(PathColumn column, const QList<qint64>& ids,
@@ -185,7 +205,7 @@ EquipmentStore::Outcome EquipmentStore::changePath(PathColumn column, const QLis
     bool done = transaction.isActive();
     for (qint64 id : ids)
         done = done && db.execute(sql, QVariantList{path, key, id} + restriction);
-    if (!done || !transaction.commit()) {
+    if (!done || !EquipmentChanges::announce(db) || !transaction.commit()) {
         transaction.rollback();
         messages.error(DataServices::operationFailedText());
         return Outcome::Failed;

@@ -46,6 +46,7 @@ EquipmentBrowser::EquipmentBrowser(DataModule& dataModule, QWidget* parent)
     layout->addWidget(m_count);
 
     connect(m_model, &EquipmentListModel::rebuilt, this, &EquipmentBrowser::onRebuilt);
+    connect(m_model, &EquipmentListModel::changedElsewhere, this, &EquipmentBrowser::keepPlaceAcrossRefresh);
     connect(m_grid, &DataGrid::columnsChanged, this, &EquipmentBrowser::sumFooterColumns);
     connect(m_model, &EquipmentListModel::failed, this, &EquipmentBrowser::onFailed);
     connect(m_grid, &DataGrid::titleClicked, this, &EquipmentBrowser::onTitleClicked);
@@ -141,6 +142,16 @@ void EquipmentBrowser::onFailed() {
         return;
     m_failureShown = true;
     m_data.messages().error(DataServices::openFailedText());
+}
+
+void EquipmentBrowser::keepPlaceAcrossRefresh() {
+    // An item this workstation just saved is the one to show.
+    if (m_locateId > 0)
+        return;
+    m_locateId = currentId();
+    // Each selected row is looked up by its key: a selection of the whole list is not kept.
+    if (m_grid->selectedSourceRows().size() <= EquipmentListModel::PageSize)
+        m_reselectIds = selectedIds();
 }
 
 void EquipmentBrowser::onRebuilt(int rows) {

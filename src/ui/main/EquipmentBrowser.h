@@ -14,7 +14,9 @@ class QLabel;
 
 // The equipment list of the main window: the grid over the windowed list model, and the count line
 // under it. It is the list the edit form moves over and repositions after a save. A failed read says
-// "打开操作失败，请检查数据连接... " once until the list reads again.
+// "打开操作失败，请检查数据连接... " once until the list reads again. When another workstation changes
+// items, the list reads them again and keeps the current item (and a selection of up to a page of
+// rows).
 class EquipmentBrowser : public QWidget, public RecordCursor {
     Q_OBJECT
 
@@ -68,6 +70,8 @@ Q_SIGNALS:
 private:
     QVariantMap recordAt(int row) const;
     void onRebuilt(int count);
+    // Another workstation changed items and the list reads them again: the current item stays current.
+    void keepPlaceAcrossRefresh();
     // Has the list sum exactly the columns whose footer shows a sum.
     void sumFooterColumns();
     // A read of the list failed: says so and shows the count of what is listed.

@@ -5,6 +5,7 @@
 #include "app/Platform.h"
 #include "app/Product.h"
 #include "common/DataGrid.h"
+#include "common/DatabaseConnectionDialog.h"
 #include "common/FormPlacement.h"
 #include "db/DatabaseQuickCheck.h"
 #include "equipment/TDLGsetCX.h"
@@ -22,7 +23,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -377,16 +377,28 @@ void TFrmMain::compactDatabase() {
 }
 
 void TFrmMain::chooseNetworkDatabase() {
-    const QString file =
-        askDatabaseFile
-            ? askDatabaseFile()
-            : QFileDialog::getOpenFileName(this, QStringLiteral("连接网络数据库"), m_data.folder().root(),
-                                           QStringLiteral("数据库文件 (trSETs.db);;所有文件 (*)"));
-    if (file.isEmpty())
+    // The choice takes effect at the next start.
+    DatabaseConnectionDialog dialog(
+        m_data, m_data.usesServer() ? m_data.folder().defaultDataFolder() : m_data.databaseFolder(),
+        QString(), this);
+    if (prepareDatabaseDialog)
+        prepareDatabaseDialog(dialog);
+    else if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString folder = QFileInfo(file).absolutePath();
+    const DatabaseConnectionDialog::Choice choice = dialog.choice();
+    // A server was tried and remembered by the dialog.
+    if (choice != DatabaseConnectionDialog::Connect && choice != DatabaseConnectionDialog::Create)
+        return;
+    const QString folder = dialog.folder();
+    if (folder.isEmpty())
+        return;
     if (Platform::isNetworkPath(folder)) {
         m_data.messages().warn(DataModule::networkShareText());
+        return;
+    }
+    QString error;
+    if (choice == DatabaseConnectionDialog::Create && !m_data.createDatabaseIn(folder, &error)) {
+        m_data.messages().error(QStringLiteral("新建数据库失败：") + error);
         return;
     }
     m_data.rememberDatabaseFolder(folder);

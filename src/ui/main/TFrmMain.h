@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMainWindow>
 
+class DatabaseConnectionDialog;
 class DatabaseQuickCheck;
 class DataModule;
 class DetailArea;
@@ -82,9 +83,10 @@ public:
     DatabaseQuickCheck* databaseCheck() const { return m_databaseCheck; }
     static QString databaseFaultText(const QString& fault, const QString& backupFolder);
 
-    // The advanced query dialog and the database-folder chooser, replaceable for tests.
+    // The advanced query dialog, replaceable for tests; and, for tests, what happens in the connection
+    // dialog of "连接网络数据" instead of showing it.
     std::function<SqlStatement()> askAdvancedQuery;
-    std::function<QString()> askDatabaseFile;
+    std::function<void(DatabaseConnectionDialog&)> prepareDatabaseDialog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

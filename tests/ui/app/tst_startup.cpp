@@ -48,10 +48,10 @@ struct Fixture {
 
     Fixture() { folder.create(); }
 
-    StartUp::FolderChooser chooser(QList<StartUp::FolderAnswer> answers) {
+    StartUp::DatabaseChooser chooser(QList<StartUp::Answer> answers) {
         return [this, answers](const QString& tried, const QString& reason) mutable {
             asked << tried + QStringLiteral(" | ") + reason;
-            return answers.isEmpty() ? StartUp::FolderAnswer{} : answers.takeFirst();
+            return answers.isEmpty() ? StartUp::Answer{} : answers.takeFirst();
         };
     }
     void setDs(const QString& ds) {
@@ -114,9 +114,8 @@ void TestStartUp::failedConnectionAsksForTheFolderUntilOneOpens() {
     QVERIFY(QDir().mkpath(empty));
     f.setDs(f.dir.filePath(QStringLiteral("missing")));
 
-    StartUp startUp(
-        f.data, f.chooser({{StartUp::FolderChoice::Connect, empty}, {StartUp::FolderChoice::Connect, good}}),
-        nullptr);
+    StartUp startUp(f.data, f.chooser({{StartUp::Choice::Connect, empty}, {StartUp::Choice::Connect, good}}),
+                    nullptr);
     QVERIFY(startUp.connectDatabase());
     QCOMPARE(f.asked.size(), 2);
     QVERIFY(f.asked.first().startsWith(f.dir.filePath(QStringLiteral("missing"))));
@@ -143,7 +142,7 @@ void TestStartUp::createChoiceMakesANewDatabaseInTheChosenFolder() {
     Fixture f;
     f.setDs(f.dir.filePath(QStringLiteral("missing")));
     const QString chosen = f.dir.filePath(QStringLiteral("new/place"));
-    StartUp startUp(f.data, f.chooser({{StartUp::FolderChoice::Create, chosen}}), nullptr);
+    StartUp startUp(f.data, f.chooser({{StartUp::Choice::Create, chosen}}), nullptr);
     QVERIFY(startUp.connectDatabase());
     QCOMPARE(QFileInfo(f.data.db().filePath()).absolutePath(), chosen);
 }
