@@ -3,6 +3,7 @@
 #include "codes/TreeCodeModel.h"
 #include "codes/TreeCodeView.h"
 #include "common/DataGrid.h"
+#include "common/DatabaseConnectionDialog.h"
 #include "common/GridExporter.h"
 #include "db/DatabaseQuickCheck.h"
 #include "db/SortKeys.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void failedListReadSaysSoAndShowsWhatIsListed();
     void databaseIsCheckedAfterShowing();
     void readOnlyDatabaseIsAnnounced();
+    void networkDatabaseRemembersTheChoiceForTheNextStart();
     void grabMainWindow();
 };
 
@@ -454,6 +456,36 @@ void TestTFrmMain::readOnlyDatabaseIsAnnounced() {
     QCOMPARE(messages.shown().first().kind, Messages::Information);
     messages.answer(Messages::Yes);
     window.close();
+}
+
+void TestTFrmMain::networkDatabaseRemembersTheChoiceForTheNextStart() {
+    Fixture f;
+    const QString inUse = f.data.db().filePath();
+    const auto ds = [&f] {
+        f.data.config().reload();
+        return QDir::fromNativeSeparators(
+            f.data.config().value(QStringLiteral("config"), QStringLiteral("ds")));
+    };
+    const QString chosen = f.dir.filePath(QStringLiteral("新的 数据"));
+    f.window->prepareDatabaseDialog = [&](DatabaseConnectionDialog& dialog) {
+        dialog.setFolder(chosen);
+        dialog.createNew();
+    };
+    f.window->chooseNetworkDatabase();
+    QVERIFY(QFileInfo::exists(ProgramFolder::databaseFileIn(chosen)));
+    QCOMPARE(ds(), chosen + QLatin1Char('/'));
+
+    // A refused server leaves the setting as it was; cancelling too. The database in use stays open.
+    f.window->prepareDatabaseDialog = [](DatabaseConnectionDialog& dialog) {
+        dialog.showServer(true);
+        dialog.setServer(DatabaseAddress::server(QStringLiteral("127.0.0.1"), 1, QStringLiteral("register"),
+                                                 QStringLiteral("clerk")));
+        dialog.connectToChoice();
+    };
+    f.window->chooseNetworkDatabase();
+    QCOMPARE(ds(), chosen + QLatin1Char('/'));
+    QCOMPARE(f.data.db().filePath(), inUse);
+    QVERIFY(f.messages.shown().isEmpty());
 }
 
 void TestTFrmMain::grabMainWindow() {
