@@ -6,6 +6,7 @@
 #include "app/Messages.h"
 #include "app/ProgramFolder.h"
 #include "app/SafeFileTarget.h"
+#include "db/Database.h"
 #include "db/DatabaseCreator.h"
 #include "db/DatabaseFiles.h"
 #include "db/RegisterCopy.h"
@@ -49,7 +50,7 @@ ProgramFolder folderFor(const QString& home) {
 // The engine's reason, with what to do when the server asked for a password that was not given: the
 // command line never takes one, libpq reads it from its own files or the environment.
 QString withPasswordAdvice(const QString& reason) {
-    if (reason.contains(QStringLiteral("no password supplied"), Qt::CaseInsensitive))
+    if (Database::isPasswordRequest(reason))
         return reason +
                QStringLiteral("\n服务器要求密码，但没有提供密码。命令行不接受密码：请把密码写入 PostgreSQL "
                               "的密码文件（~/.pgpass，Windows 上为 %APPDATA%\\postgresql\\pgpass.conf）"

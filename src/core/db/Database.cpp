@@ -150,6 +150,11 @@ bool Database::openForCreation(const QString& filePath) {
     return openConnection(filePath, Access::ReadWrite);
 }
 
+bool Database::isPasswordRequest(const QString& engineText) {
+    // libpq's fixed text (PQnoPasswordSupplied), never translated.
+    return engineText.contains(QStringLiteral("no password supplied"), Qt::CaseInsensitive);
+}
+
 void Database::close() {
     if (QSqlDatabase::contains(m_connectionName)) {
         {

@@ -53,6 +53,8 @@ public:
     const SqlDialect& dialect() const { return m_dialect; }
     QSqlDatabase connection() const;
     QString lastError() const { return m_lastError; }
+    // True when the engine's message says that a server wants a password and none was given.
+    static bool isPasswordRequest(const QString& engineText);
 
     // Runs a statement; the returned query is active when it succeeded.
     QSqlQuery run(const QString& sql, const QVariantList& params = {});

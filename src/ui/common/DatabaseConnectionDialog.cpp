@@ -65,7 +65,7 @@ DatabaseConnectionDialog::DatabaseConnectionDialog(DataModule& dataModule, const
         if (named.isValid())
             setServer(named);
         showServer(true);
-        if (isPasswordRequest(reason))
+        if (Database::isPasswordRequest(reason))
             askForPassword(named.user());
     }
     resize(560, sizeHint().height());
@@ -169,11 +169,6 @@ void DatabaseConnectionDialog::say(const QString& text) {
     m_message->setVisible(!text.isEmpty());
 }
 
-bool DatabaseConnectionDialog::isPasswordRequest(const QString& reason) {
-    // libpq's fixed text (PQnoPasswordSupplied), never translated.
-    return reason.contains(QStringLiteral("no password supplied"));
-}
-
 void DatabaseConnectionDialog::browse() {
     const QString file = QFileDialog::getOpenFileName(
         this, QStringLiteral("连接网络数据库"), folder(),
@@ -210,7 +205,7 @@ void DatabaseConnectionDialog::connectToServer() {
         BusyCursor busy;
         Database probe;
         if (!probe.open(address)) {
-            if (isPasswordRequest(probe.lastError()) && address.password().isEmpty())
+            if (Database::isPasswordRequest(probe.lastError()) && address.password().isEmpty())
                 askForPassword(address.user());
             else
                 say(QStringLiteral("无法连接数据库服务器 %1：%2")

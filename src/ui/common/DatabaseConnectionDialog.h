@@ -51,9 +51,6 @@ public:
     void connectToChoice();
     void createNew();
 
-    // True when an engine's message says that the server wants a password and none was given.
-    static bool isPasswordRequest(const QString& reason);
-
 private:
     void connectToServer();
     void createOnServer();
