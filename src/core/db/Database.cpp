@@ -81,7 +81,26 @@ bool Database::openServerConnection(const DatabaseAddress& address) {
         }
     }
     m_address = address;
-    return runConnectionSetup();
+    return runConnectionSetup() && checkServerCollation();
+}
+
+bool Database::checkServerCollation() {
+    // Texts are compared, ranged and ordered by their characters' codes, as on SQLite: the list's prefix
+    // ranges and page cursors rely on that order, which a language's collation would break.
+    QSqlQuery query = run(m_dialect.databaseCollation());
+    if (query.isActive() && query.next() && query.value(1).toBool())
+        return true;
+    const QString reason =
+        query.isValid()
+            ? QStringLiteral(
+                  "数据库 %1 的排序规则是 %2，本程序要求按字符编码排序的数据库（排序规则 C.UTF-8）。"
+                  "请这样建立数据库：createdb --template=template0 --locale=C.UTF-8 "
+                  "--encoding=UTF8 %1")
+                  .arg(m_address.database(), query.value(0).toString())
+            : m_lastError;
+    close();
+    setError(reason);
+    return false;
 }
 
 bool Database::runConnectionSetup() {

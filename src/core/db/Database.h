@@ -86,6 +86,8 @@ private:
     bool openConnection(const QString& filePath, Access access);
     bool openServerConnection(const DatabaseAddress& address);
     bool runConnectionSetup();
+    // Fails unless the server database orders text by character codes.
+    bool checkServerCollation();
     // Fails unless the open connection holds the program's meta table.
     bool checkProgramDatabase(const QString& shownName);
     bool openProgramDatabase(const QString& filePath, Access access);

@@ -129,6 +129,14 @@ QString SqlDialect::zeroPadded(const QString& expression, int width) const {
         .arg(width);
 }
 
+QString SqlDialect::databaseCollation() const {
+    if (m_engine == Engine::Sqlite)
+        return QStringLiteral("SELECT 'BINARY', 1");
+    return QStringLiteral(
+        "SELECT datcollate, ('B'::text < 'a'::text AND 'Z'::text < '_'::text) FROM pg_database "
+        "WHERE datname = current_database()");
+}
+
 QString SqlDialect::tableNames() const {
     if (m_engine == Engine::Sqlite)
         return QStringLiteral(

@@ -66,6 +66,10 @@ public:
     // The whole number the expression gives, as text of at least `width` digits with leading zeros.
     QString zeroPadded(const QString& expression, int width) const;
 
+    // The collation of the database the connection is on, and whether it orders text by character codes
+    // (upper-case letters before lower-case ones, as a file database does).
+    QString databaseCollation() const;
+
     // The names of the tables in the database, one a row.
     QString tableNames() const;
 
