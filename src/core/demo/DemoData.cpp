@@ -610,14 +610,15 @@ bool DemoData::fillItems(int items) {
     // product of an item's place and the stride leaves a server's INTEGER past 271,000 items.
     const SqlDialect& dialect = m_db.dialect();
     const QString key = QStringLiteral("(%1 + i)").arg(firstId);
-    if (!m_db.execute(QStringLiteral("INSERT INTO SETs (F_ID, F_mainID, F_code, F_ZF1, %1, %2) "
-                                     "SELECT %4, %4, 'SB' || substr(m.F_buyDate, 1, 4) || '-' || %5, "
-                                     "asset, asset_key, %3 "
-                                     "FROM demo_item JOIN demo_model AS m ON m.n = (CAST(i AS BIGINT) * ?) % ?")
-                          .arg(Schema::sortKeyOf(QStringLiteral("SETs"), QStringLiteral("F_ZF1")),
-                               columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), key,
-                               dialect.zeroPadded(key, 7)),
-                      {ModelStride, modelCount}) ||
+    if (!m_db.execute(
+            QStringLiteral("INSERT INTO SETs (F_ID, F_mainID, F_code, F_ZF1, %1, %2) "
+                           "SELECT %4, %4, 'SB' || substr(m.F_buyDate, 1, 4) || '-' || %5, "
+                           "asset, asset_key, %3 "
+                           "FROM demo_item JOIN demo_model AS m ON m.n = (CAST(i AS BIGINT) * ?) % ?")
+                .arg(Schema::sortKeyOf(QStringLiteral("SETs"), QStringLiteral("F_ZF1")),
+                     columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), key,
+                     dialect.zeroPadded(key, 7)),
+            {ModelStride, modelCount}) ||
         !m_db.execute(QStringLiteral("DROP TABLE demo_model")) ||
         !m_db.execute(QStringLiteral("DROP TABLE demo_item")))
         return fail(m_db.lastError());
