@@ -195,12 +195,27 @@ void DatabaseConnectionDialog::createNew() {
     accept();
 }
 
-void DatabaseConnectionDialog::connectToServer() {
+DatabaseAddress DatabaseConnectionDialog::completeServer() {
     const DatabaseAddress address = server();
-    if (!address.isValid()) {
+    if (!address.isValid())
         say(QStringLiteral("请填写服务器、数据库和用户名。"));
+    return address;
+}
+
+void DatabaseConnectionDialog::rememberServer(const DatabaseAddress& address) {
+    if (!m_data.rememberServer(address)) {
+        say(QStringLiteral("无法保存设置文件 %1")
+                .arg(QDir::toNativeSeparators(m_data.folder().configFile())));
         return;
     }
+    m_choice = Server;
+    accept();
+}
+
+void DatabaseConnectionDialog::connectToServer() {
+    const DatabaseAddress address = completeServer();
+    if (!address.isValid())
+        return;
     {
         BusyCursor busy;
         Database probe;
@@ -213,21 +228,13 @@ void DatabaseConnectionDialog::connectToServer() {
             return;
         }
     }
-    if (!m_data.rememberServer(address)) {
-        say(QStringLiteral("无法保存设置文件 %1")
-                .arg(QDir::toNativeSeparators(m_data.folder().configFile())));
-        return;
-    }
-    m_choice = Server;
-    accept();
+    rememberServer(address);
 }
 
 void DatabaseConnectionDialog::createOnServer() {
-    const DatabaseAddress address = server();
-    if (!address.isValid()) {
-        say(QStringLiteral("请填写服务器、数据库和用户名。"));
+    const DatabaseAddress address = completeServer();
+    if (!address.isValid())
         return;
-    }
     QString error;
     {
         BusyCursor busy;
@@ -236,11 +243,5 @@ void DatabaseConnectionDialog::createOnServer() {
             return;
         }
     }
-    if (!m_data.rememberServer(address)) {
-        say(QStringLiteral("无法保存设置文件 %1")
-                .arg(QDir::toNativeSeparators(m_data.folder().configFile())));
-        return;
-    }
-    m_choice = Server;
-    accept();
+    rememberServer(address);
 }

@@ -52,6 +52,10 @@ public:
     void createNew();
 
 private:
+    // The server the fields name; invalid (and said so) when a field is missing.
+    DatabaseAddress completeServer();
+    // Remembers the server in config.ini for the next start and closes the dialog, or says why it cannot.
+    void rememberServer(const DatabaseAddress& address);
     void connectToServer();
     void createOnServer();
     void say(const QString& text);
