@@ -21,8 +21,8 @@
 #include "demo/DemoData.h"
 #include "equipment/EquipmentFilter.h"
 #include "equipment/EquipmentListModel.h"
-#include "equipment/EquipmentPager.h"
 #include "equipment/EquipmentQuery.h"
+#include "lists/KeysetPager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -203,7 +203,8 @@ DatabaseAddress serverDatabase(const Options& options, int items, double* demoSe
     if (admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?"), {name}).toInt() >
         0) {
         Database kept;
-        if (kept.open(address) && EquipmentPager::tableSize(kept).value_or(0) > 0)
+        if (kept.open(address) &&
+            KeysetPager(EquipmentListModel::description(), {}, {}).tableSize(kept).value_or(0) > 0)
             return address;
         kept.close();
         admin.execute(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name));
@@ -472,7 +473,7 @@ void runSize(const Options& options, const QString& workDir, int items) {
 
     model.setFilter(normal);
     model.waitUntilLoaded();
-    const qint64 tableRows = EquipmentPager::tableSize(db).value_or(0);
+    const qint64 tableRows = KeysetPager(EquipmentListModel::description(), {}, {}).tableSize(db).value_or(0);
     const QStringList usualSums{QStringLiteral("F_OriginValue"), QStringLiteral("F_amount"),
                                 QStringLiteral("F_totalprice")};
     for (const Scenario& s : scenarios) {
@@ -480,14 +481,14 @@ void runSize(const Options& options, const QString& workDir, int items) {
         QString cells;
         int rows = 0;
         double worst = 0;
-        for (const QStringList& sums : {usualSums, EquipmentPager::numericColumns()}) {
+        for (const QStringList& sums : {usualSums, EquipmentListModel::description().summableColumns()}) {
             model.setSumColumns(sums);
             model.waitUntilLoaded();
             const double ms = timeFilter(model, s.filter, other, options.runs);
             rows = model.rowCount();
             const bool screenLoaded = rows == 0 || !model.record(std::min(rows, 40) - 1).isEmpty();
-            EquipmentPager pager(EquipmentQuery::statement(s.filter), model.sortKeys(),
-                                 EquipmentQuery::orderBounds(s.filter, model.sortColumn()));
+            KeysetPager pager(EquipmentListModel::description(), EquipmentQuery::statement(s.filter),
+                              model.sortKeys(), EquipmentQuery::orderBounds(s.filter, model.sortColumn()));
             pager.setSummedColumns(sums);
             pager.choosePlan(rows, tableRows);
             QList<SqlStatement> statements{pager.totalsStatement()};
@@ -512,7 +513,7 @@ void runSize(const Options& options, const QString& workDir, int items) {
     model.setSumColumns(usualSums);
     model.waitUntilLoaded();
     runDrawnInputs(db, model, tableRows, options.runs, large);
-    model.setSumColumns(EquipmentPager::numericColumns());
+    model.setSumColumns(EquipmentListModel::description().summableColumns());
 
     // Scrolling and locating in the default list.
     model.setFilter(normal);

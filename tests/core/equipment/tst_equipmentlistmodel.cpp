@@ -37,7 +37,9 @@ private Q_SLOTS:
     void readsTheDatabaseInUse();
 
 private:
-    int column(const QString& field) const { return int(EquipmentPager::columns().indexOf(field)); }
+    int column(const QString& field) const {
+        return int(EquipmentListModel::description().columns().indexOf(field));
+    }
     // The keys in SQL's own order for the filter, ordered by the ORDER BY list.
     QList<qint64> expectedKeys(const EquipmentFilter& filter, const QString& orderBy);
     // The keys of every row of the model, visiting the pages in a jumping order first.
@@ -155,7 +157,7 @@ void TestEquipmentListModel::countsAndSumsFromSql() {
     Database& db = m_test->db;
     QCOMPARE(m_model->rowCount(),
              db.scalar(QStringLiteral("SELECT count(*) FROM SETs WHERE F_useFlag = 0")).toInt());
-    QCOMPARE(m_model->columnCount(), int(EquipmentPager::columns().size()));
+    QCOMPARE(m_model->columnCount(), int(EquipmentListModel::description().columns().size()));
     const int value = column(QStringLiteral("F_OriginValue"));
     QCOMPARE(m_model->headerData(value, Qt::Horizontal, GridRoles::FieldNameRole).toString(),
              QStringLiteral("F_OriginValue"));

@@ -1,128 +1,81 @@
-#include "equipment/EquipmentPager.h"
+#include "lists/KeysetPager.h"
 
 #include "db/Database.h"
-#include "db/Schema.h"
-#include "equipment/EquipmentStore.h"
 
 #include <QSqlQuery>
 
 #include <algorithm>
 
-namespace {
-
-const QString& idName() {
-    static const QString name = QStringLiteral("F_ID");
-    return name;
-}
-
-const TableDef& equipmentTable() {
-    return *Schema::table(QStringLiteral("SETs"));
-}
-
-// True when an index of the equipment table begins with the column, so rows can be walked in its order.
-bool hasLeadingIndex(const QString& column) {
-    for (const IndexDef& index : Schema::indexes()) {
-        if (index.table.compare(equipmentTable().name, Qt::CaseInsensitive) == 0 &&
-            index.columns.section(QLatin1Char(','), 0, 0).trimmed().compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-EquipmentPager::EquipmentPager() : EquipmentPager(SqlStatement(), {}) {}
-
-EquipmentPager::EquipmentPager(SqlStatement base, const QList<SortOrder::Key>& keys,
-                               SqlStatement keyConditions)
-    : m_base(std::move(base)), m_keyConditions(std::move(keyConditions)) {
-    // The sort columns go into the statements' text: only columns of the table are taken.
+KeysetPager::KeysetPager(ListTable table, SqlStatement base, const QList<SortOrder::Key>& keys,
+                         SqlStatement keyConditions)
+    : m_table(std::move(table)), m_base(std::move(base)), m_keyConditions(std::move(keyConditions)),
+      m_summed(m_table.summableColumns()) {
+    // The sort columns go into the statements' text: only sortable columns of the table are taken.
     std::optional<bool> idDescending;
     for (const SortOrder::Key& key : keys) {
-        const ColumnDef* column = equipmentTable().column(key.field.trimmed());
-        if (!column)
+        const QString column = m_table.sortableColumn(key.field);
+        if (column.isEmpty())
             continue;
-        if (column->name == idName()) {
+        if (column == m_table.key()) {
             // Rows never tie on the key: what follows it cannot change the order.
             idDescending = key.descending;
             break;
         }
-        if (std::none_of(m_keys.cbegin(), m_keys.cend(),
-                         [&](const Key& k) { return k.column == column->name; }))
-            addKey(column->name, key.descending);
+        if (std::none_of(m_keys.cbegin(), m_keys.cend(), [&](const Key& k) { return k.column == column; }))
+            addKey(column, key.descending);
     }
-    if (m_keys.isEmpty() && !idDescending)
-        addKey(QStringLiteral("F_code"), false);
+    if (m_keys.isEmpty() && !idDescending && m_table.defaultSort() != m_table.key())
+        addKey(m_table.defaultSort(), false);
     // Ties go by the key in the direction of the first sort column, unless the key is a sort column.
     m_idDescending = idDescending.value_or(!m_keys.isEmpty() && m_keys.first().descending);
-    m_indexed = m_keys.isEmpty() || hasLeadingIndex(m_keys.first().order);
+    m_indexed = m_keys.isEmpty() || m_table.hasLeadingIndex(m_keys.first().order);
 }
 
-void EquipmentPager::addKey(const QString& column, bool descending) {
+void KeysetPager::addKey(const QString& column, bool descending) {
     // A text with a sort key is ordered by its key, which is read with every row after the columns.
-    const QString sortKey = Schema::sortKeyOf(equipmentTable().name, column);
-    if (sortKey.isEmpty()) {
-        m_keys.append({column, column, descending, int(columns().indexOf(column))});
+    const QString order = m_table.orderColumn(column);
+    if (order == column) {
+        m_keys.append({column, column, descending, int(m_table.columns().indexOf(column))});
         return;
     }
-    m_keys.append({column, sortKey, descending, int(columns().size() + m_sortKeysRead.size())});
-    m_sortKeysRead << sortKey;
+    m_keys.append({column, order, descending, int(m_table.columns().size() + m_sortKeysRead.size())});
+    m_sortKeysRead << order;
 }
 
-QList<SortOrder::Key> EquipmentPager::sortKeys() const {
+QList<SortOrder::Key> KeysetPager::sortKeys() const {
     QList<SortOrder::Key> keys;
     for (const Key& key : m_keys)
         keys.append({key.column, key.descending});
-    keys.append({idName(), m_idDescending});
+    keys.append({m_table.key(), m_idDescending});
     return keys;
 }
 
-QString EquipmentPager::orderBy() const {
+QString KeysetPager::orderBy() const {
     return tailOrder(0, false, Form::Plain, Nulls::Ordered);
 }
 
-QStringList EquipmentPager::keyColumns() const {
+QStringList KeysetPager::keyColumns() const {
     QStringList names;
     for (const Key& key : m_keys)
         names << key.order;
     return names;
 }
 
-const QStringList& EquipmentPager::columns() {
-    static const QStringList names = [] {
-        QStringList list;
-        for (const ColumnDef& c : equipmentTable().columns)
-            list << c.name;
-        return list;
-    }();
-    return names;
-}
-
-const QStringList& EquipmentPager::numericColumns() {
-    static const QStringList names = EquipmentStore::columns().numericColumns();
-    return names;
-}
-
-void EquipmentPager::setSummedColumns(const QStringList& columns) {
+void KeysetPager::setSummedColumns(const QStringList& columns) {
     m_summed.clear();
-    for (const QString& numeric : numericColumns()) {
+    for (const QString& numeric : m_table.summableColumns()) {
         if (columns.contains(numeric, Qt::CaseInsensitive))
             m_summed << numeric;
     }
 }
 
-int EquipmentPager::idColumn() {
-    static const int index = int(columns().indexOf(idName()));
-    return index;
-}
-
-void EquipmentPager::choosePlan(qint64 rows, qint64 tableRows) {
+void KeysetPager::choosePlan(qint64 rows, qint64 tableRows) {
     // Walking the index reads about pageSize * tableRows / rows index entries per page; from one row in
     // a hundred downwards, reading the matching rows and sorting them is cheaper.
     m_walk = m_indexed && rows * 100 >= tableRows;
 }
 
-QString EquipmentPager::keyExpression(const QString& column, Form form) const {
+QString KeysetPager::keyExpression(const QString& column, Form form) const {
     switch (form) {
     case Form::Walk:
         return QStringLiteral("o.") + column;
@@ -137,7 +90,7 @@ QString EquipmentPager::keyExpression(const QString& column, Form form) const {
     return column;
 }
 
-QString EquipmentPager::tailOrder(qsizetype n, bool reversed, Form form, Nulls firstKeyNulls) const {
+QString KeysetPager::tailOrder(qsizetype n, bool reversed, Form form, Nulls firstKeyNulls) const {
     QStringList terms;
     const auto term = [&](const QString& column, bool descending) {
         terms << keyExpression(column, form) + (descending != reversed ? QStringLiteral(" DESC") : QString());
@@ -151,14 +104,14 @@ QString EquipmentPager::tailOrder(qsizetype n, bool reversed, Form form, Nulls f
                               descending ? QString() : QStringLiteral(" DESC"));
         term(m_keys.at(i).order, m_keys.at(i).descending);
     }
-    term(idName(), m_idDescending);
+    term(m_table.key(), m_idDescending);
     return terms.join(QStringLiteral(", "));
 }
 
-SqlStatement EquipmentPager::tailAfter(const Cursor& cursor, qsizetype n, bool reversed, Form form) const {
+SqlStatement KeysetPager::tailAfter(const Cursor& cursor, qsizetype n, bool reversed, Form form) const {
     if (n == m_keys.size()) {
         const bool ascending = m_idDescending == reversed;
-        return {QStringLiteral("%1 %2 ?").arg(keyExpression(idName(), form),
+        return {QStringLiteral("%1 %2 ?").arg(keyExpression(m_table.key(), form),
                                               ascending ? QStringLiteral(">") : QStringLiteral("<")),
                 {cursor.id}};
     }
@@ -178,8 +131,7 @@ SqlStatement EquipmentPager::tailAfter(const Cursor& cursor, qsizetype n, bool r
             QVariantList{value, value} + rest.params};
 }
 
-QList<EquipmentPager::Segment> EquipmentPager::segmentsAfter(const Cursor& cursor, bool reversed,
-                                                             Form form) const {
+QList<KeysetPager::Segment> KeysetPager::segmentsAfter(const Cursor& cursor, bool reversed, Form form) const {
     if (m_keys.isEmpty()) {
         if (cursor.atStart)
             return {{QStringLiteral("1=1"), {}, tailOrder(0, reversed, form)}};
@@ -210,7 +162,7 @@ QList<EquipmentPager::Segment> EquipmentPager::segmentsAfter(const Cursor& curso
     return ascending ? QList<Segment>{nulls, values} : QList<Segment>{values, nulls};
 }
 
-std::optional<qint64> EquipmentPager::count(Database& db, const Segment& segment) const {
+std::optional<qint64> KeysetPager::count(Database& db, const Segment& segment) const {
     QSqlQuery query = db.run(
         QStringLiteral("SELECT count(*) FROM (%1) AS listed WHERE %2").arg(m_base.text, segment.condition),
         m_base.params + segment.params);
@@ -219,7 +171,7 @@ std::optional<qint64> EquipmentPager::count(Database& db, const Segment& segment
     return query.value(0).toLongLong();
 }
 
-SqlStatement EquipmentPager::totalsStatement() const {
+SqlStatement KeysetPager::totalsStatement() const {
     QStringList selected{QStringLiteral("count(*)")};
     for (const QString& column : m_summed)
         selected << QStringLiteral("coalesce(sum(%1), 0)").arg(column);
@@ -228,7 +180,7 @@ SqlStatement EquipmentPager::totalsStatement() const {
         m_base.params};
 }
 
-std::optional<EquipmentPager::Totals> EquipmentPager::totals(Database& db) const {
+std::optional<KeysetPager::Totals> KeysetPager::totals(Database& db) const {
     const SqlStatement statement = totalsStatement();
     QSqlQuery query = db.run(statement.text, statement.params);
     if (!query.isActive() || !query.next())
@@ -240,14 +192,14 @@ std::optional<EquipmentPager::Totals> EquipmentPager::totals(Database& db) const
     return result;
 }
 
-SqlStatement EquipmentPager::segmentStatement(const Segment& segment, Form form, const QStringList& selected,
-                                              qint64 skip, qint64 limit) const {
+SqlStatement KeysetPager::segmentStatement(const Segment& segment, Form form, const QStringList& selected,
+                                           qint64 skip, qint64 limit) const {
     QString condition = segment.condition;
     QVariantList params = m_base.params + segment.params;
     QString from = QStringLiteral("(%1) AS s").arg(m_base.text);
     if (form == Form::Walk) {
-        from = QStringLiteral("SETs AS o %1 (%2) AS s ON s.F_ID = o.F_ID")
-                   .arg(m_dialect.leftFirstJoin(), m_base.text);
+        from = QStringLiteral("%1 AS o %2 (%3) AS s ON s.%4 = o.%4")
+                   .arg(m_table.name(), m_dialect.leftFirstJoin(), m_base.text, m_table.key());
         if (!m_keyConditions.isEmpty() && !m_keys.isEmpty()) {
             condition += QStringLiteral(" AND ") +
                          m_keyConditions.text.arg(keyExpression(m_keys.first().order, Form::Walk));
@@ -259,7 +211,7 @@ SqlStatement EquipmentPager::segmentStatement(const Segment& segment, Form form,
             params + QVariantList{limit, skip}};
 }
 
-QList<SqlStatement> EquipmentPager::pageStatements(const Cursor& cursor, int limit) const {
+QList<SqlStatement> KeysetPager::pageStatements(const Cursor& cursor, int limit) const {
     QList<SqlStatement> statements;
     const Form form = m_walk ? Form::Walk : Form::Sorted;
     for (const Segment& segment : segmentsAfter(cursor, false, form))
@@ -267,16 +219,15 @@ QList<SqlStatement> EquipmentPager::pageStatements(const Cursor& cursor, int lim
     return statements;
 }
 
-QStringList EquipmentPager::rowColumns() const {
+QStringList KeysetPager::rowColumns() const {
     QStringList selected;
-    for (const QString& c : columns() + m_sortKeysRead)
+    for (const QString& c : m_table.columns() + m_sortKeysRead)
         selected << (m_walk ? QStringLiteral("s.") + c : c);
     return selected;
 }
 
-bool EquipmentPager::read(Database& db, Form form, const Cursor& cursor, const QStringList& selected,
-                          qint64 skip, qint64 limit,
-                          const std::function<void(const QSqlQuery&)>& take) const {
+bool KeysetPager::read(Database& db, Form form, const Cursor& cursor, const QStringList& selected,
+                       qint64 skip, qint64 limit, const std::function<void(const QSqlQuery&)>& take) const {
     const QList<Segment> segments = segmentsAfter(cursor, false, form);
     qint64 taken = 0;
     for (qsizetype i = 0; i < segments.size() && taken < limit; ++i) {
@@ -303,9 +254,9 @@ bool EquipmentPager::read(Database& db, Form form, const Cursor& cursor, const Q
     return true;
 }
 
-std::optional<QList<QVariantList>> EquipmentPager::rowsAfter(Database& db, const Cursor& cursor,
-                                                             int limit) const {
-    const int width = int(columns().size() + m_sortKeysRead.size());
+std::optional<QList<QVariantList>> KeysetPager::rowsAfter(Database& db, const Cursor& cursor,
+                                                          int limit) const {
+    const int width = int(m_table.columns().size() + m_sortKeysRead.size());
     QList<QVariantList> rows;
     const bool ok = read(db, m_walk ? Form::Walk : Form::Sorted, cursor, rowColumns(), 0, limit,
                          [&](const QSqlQuery& query) {
@@ -318,33 +269,34 @@ std::optional<QList<QVariantList>> EquipmentPager::rowsAfter(Database& db, const
     return ok ? std::optional(rows) : std::nullopt;
 }
 
-std::optional<QList<EquipmentPager::Cursor>> EquipmentPager::cursorsAfter(Database& db, const Cursor& cursor,
-                                                                          qint64 skip, int count) const {
+std::optional<QList<KeysetPager::Cursor>> KeysetPager::cursorsAfter(Database& db, const Cursor& cursor,
+                                                                    qint64 skip, int count) const {
     // Passing over many rows is left to the engine's own best plan: it usually answers from a covering
     // index without reading the rows, which a walk would do for every row passed over.
     QList<Cursor> cursors;
     const int keys = int(m_keys.size());
-    const bool ok =
-        read(db, Form::Plain, cursor, keyColumns() << idName(), skip, count, [&](const QSqlQuery& query) {
-            Cursor next{false, {}, query.value(keys).toLongLong()};
-            for (int k = 0; k < keys; ++k)
-                next.keys << query.value(k);
-            cursors << next;
-        });
+    const bool ok = read(db, Form::Plain, cursor, keyColumns() << m_table.key(), skip, count,
+                         [&](const QSqlQuery& query) {
+                             Cursor next{false, {}, query.value(keys).toLongLong()};
+                             for (int k = 0; k < keys; ++k)
+                                 next.keys << query.value(k);
+                             cursors << next;
+                         });
     return ok ? std::optional(cursors) : std::nullopt;
 }
 
-EquipmentPager::Cursor EquipmentPager::cursorOf(const QVariantList& row) const {
-    Cursor cursor{false, {}, row.value(idColumn()).toLongLong()};
+KeysetPager::Cursor KeysetPager::cursorOf(const QVariantList& row) const {
+    Cursor cursor{false, {}, row.value(m_table.keyIndex()).toLongLong()};
     for (const Key& key : m_keys)
         cursor.keys << row.value(key.index);
     return cursor;
 }
 
-std::optional<qint64> EquipmentPager::rowsBefore(Database& db, qint64 id) const {
-    QSqlQuery query = db.run(QStringLiteral("SELECT %1 FROM (%2) AS listed WHERE F_ID = ?")
-                                 .arg((keyColumns() << idName()).join(QStringLiteral(", ")), m_base.text),
-                             m_base.params + QVariantList{id});
+std::optional<qint64> KeysetPager::rowsBefore(Database& db, qint64 id) const {
+    QSqlQuery query = db.run(
+        QStringLiteral("SELECT %1 FROM (%2) AS listed WHERE %3 = ?")
+            .arg((keyColumns() << m_table.key()).join(QStringLiteral(", ")), m_base.text, m_table.key()),
+        m_base.params + QVariantList{id});
     if (!query.isActive())
         return std::nullopt;
     if (!query.next())
@@ -363,8 +315,9 @@ std::optional<qint64> EquipmentPager::rowsBefore(Database& db, qint64 id) const 
     return before;
 }
 
-std::optional<qint64> EquipmentPager::tableSize(Database& db) {
-    QSqlQuery query = db.run(QStringLiteral("SELECT coalesce(max(F_ID), 0) FROM SETs"));
+std::optional<qint64> KeysetPager::tableSize(Database& db) const {
+    QSqlQuery query =
+        db.run(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(m_table.key(), m_table.name()));
     if (!query.isActive() || !query.next())
         return std::nullopt;
     return query.value(0).toLongLong();

@@ -1,4 +1,4 @@
-#include "equipment/RowPageCache.h"
+#include "lists/RowPageCache.h"
 
 #include <algorithm>
 

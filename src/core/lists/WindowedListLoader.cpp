@@ -1,8 +1,8 @@
-#include "equipment/EquipmentListLoader.h"
+#include "lists/WindowedListLoader.h"
 
-EquipmentListLoader::EquipmentListLoader(const std::atomic<quint64>& latest) : m_latest(latest) {}
+WindowedListLoader::WindowedListLoader(const std::atomic<quint64>& latest) : m_latest(latest) {}
 
-bool EquipmentListLoader::openConnection(const Request& request) {
+bool WindowedListLoader::openConnection(const Request& request) {
     // The connection belongs to the thread that opens it: this object's thread. A refresh goes on with
     // the connection of the list it refreshes.
     const bool refresh = request.keepStartsOf != 0 && request.keepStartsOf == m_generation;
@@ -11,7 +11,7 @@ bool EquipmentListLoader::openConnection(const Request& request) {
     return m_db.open(request.database);
 }
 
-void EquipmentListLoader::rebuild(const Request& request) {
+void WindowedListLoader::rebuild(const Request& request) {
     if (superseded(request.generation))
         return;
     const auto fail = [&] { Q_EMIT failed(request.generation, m_db.lastError()); };
@@ -19,12 +19,12 @@ void EquipmentListLoader::rebuild(const Request& request) {
         return fail();
 
     Result result{request.generation, request.pager, {}, {}};
-    const std::optional<EquipmentPager::Totals> totals = result.pager.totals(m_db);
+    const std::optional<KeysetPager::Totals> totals = result.pager.totals(m_db);
     if (!totals)
         return fail();
     if (superseded(request.generation))
         return;
-    const std::optional<qint64> tableRows = EquipmentPager::tableSize(m_db);
+    const std::optional<qint64> tableRows = result.pager.tableSize(m_db);
     if (!tableRows)
         return fail();
     result.totals = *totals;
@@ -40,7 +40,7 @@ void EquipmentListLoader::rebuild(const Request& request) {
         m_starts.erase(m_starts.lowerBound(std::max(pages, 1)), m_starts.end());
     } else {
         m_starts.clear();
-        m_starts.insert(0, EquipmentPager::Cursor{});
+        m_starts.insert(0, KeysetPager::Cursor{});
     }
 
     for (const int page : request.pages) {
@@ -55,7 +55,7 @@ void EquipmentListLoader::rebuild(const Request& request) {
         Q_EMIT rebuilt(result);
 }
 
-void EquipmentListLoader::loadPage(quint64 generation, int page) {
+void WindowedListLoader::loadPage(quint64 generation, int page) {
     if (generation != m_generation || superseded(generation))
         return;
     const std::optional<QList<QVariantList>> rows = readPage(page);
@@ -65,7 +65,7 @@ void EquipmentListLoader::loadPage(quint64 generation, int page) {
         Q_EMIT pageLoaded(generation, page, *rows);
 }
 
-std::optional<QList<QVariantList>> EquipmentListLoader::readPage(int page) {
+std::optional<QList<QVariantList>> WindowedListLoader::readPage(int page) {
     if (qint64(page) * PageSize >= m_count)
         return QList<QVariantList>();
     if (!m_starts.contains(page)) {
@@ -74,7 +74,7 @@ std::optional<QList<QVariantList>> EquipmentListLoader::readPage(int page) {
         // scrolling back from here continues page by page.
         const auto known = std::prev(m_starts.upperBound(page));
         const int first = std::max(known.key() + 1, page - PagesBehindJump);
-        const std::optional<QList<EquipmentPager::Cursor>> starts = m_pager.cursorsAfter(
+        const std::optional<QList<KeysetPager::Cursor>> starts = m_pager.cursorsAfter(
             m_db, known.value(), qint64(first - known.key()) * PageSize - 1, (page - first) * PageSize + 1);
         if (!starts)
             return std::nullopt;

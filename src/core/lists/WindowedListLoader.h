@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "equipment/EquipmentPager.h"
+#include "lists/KeysetPager.h"
 
 #include <QHash>
 #include <QList>
@@ -13,7 +13,7 @@
 #include <atomic>
 #include <optional>
 
-// Runs the equipment list's statements on a connection of its own, in the thread it lives in, so the
+// Runs a windowed list's statements on a connection of its own, in the thread it lives in, so the
 // user-interface thread never waits for them. A new list opens the connection afresh on the file the
 // program uses at that moment, so a database that was switched, restored or compacted is read as it
 // is now. Every request carries a generation number; a request whose generation is no longer the
@@ -23,7 +23,7 @@
 // It remembers where each page it has seen begins, so a page is read by continuing after the page
 // before it; a page far from every known one is reached by passing over the rows in between in one
 // statement.
-class EquipmentListLoader : public QObject {
+class WindowedListLoader : public QObject {
     Q_OBJECT
 
 public:
@@ -33,24 +33,24 @@ public:
     struct Request {
         quint64 generation = 0;
         DatabaseAddress database; // what the user-interface connection has open
-        EquipmentPager pager;
+        KeysetPager pager;
         QList<int> pages{0};      // the pages read before the rebuild is reported, ascending
         quint64 keepStartsOf = 0; // a refresh: the page starts of this generation stay valid
     };
     struct Result {
         quint64 generation = 0;
-        EquipmentPager pager; // with its plan chosen
-        EquipmentPager::Totals totals;
+        KeysetPager pager; // with its plan chosen
+        KeysetPager::Totals totals;
         QHash<int, QList<QVariantList>> pages;
     };
 
-    explicit EquipmentListLoader(const std::atomic<quint64>& latest);
+    explicit WindowedListLoader(const std::atomic<quint64>& latest);
 
     void rebuild(const Request& request);
     void loadPage(quint64 generation, int page);
 
 Q_SIGNALS:
-    void rebuilt(const EquipmentListLoader::Result& result);
+    void rebuilt(const WindowedListLoader::Result& result);
     void pageLoaded(quint64 generation, int page, const QList<QVariantList>& rows);
     void failed(quint64 generation, const QString& error);
 
@@ -62,9 +62,9 @@ private:
     const std::atomic<quint64>& m_latest;
     Database m_db;
     quint64 m_generation = 0;
-    EquipmentPager m_pager;
+    KeysetPager m_pager;
     qint64 m_count = 0;
-    QMap<int, EquipmentPager::Cursor> m_starts; // page -> the place just before its first row
+    QMap<int, KeysetPager::Cursor> m_starts; // page -> the place just before its first row
 };
 
-Q_DECLARE_METATYPE(EquipmentListLoader::Result)
+Q_DECLARE_METATYPE(WindowedListLoader::Result)

@@ -3,6 +3,7 @@
 #include "db/SortOrder.h"
 #include "db/SqlDialect.h"
 #include "db/SqlStatement.h"
+#include "lists/ListTable.h"
 
 #include <QList>
 #include <QString>
@@ -16,12 +17,12 @@
 class Database;
 class QSqlQuery;
 
-// Reads the rows of an equipment statement ("SELECT * FROM SETs WHERE ...", no order clause) a page at
-// a time, in the order of its sort columns, each ascending or descending, and then F_ID, so that the
-// order is total and pages never overlap. A text with a sort key (Schema::sortKeys) is ordered by its
-// key, that is by pinyin; the number, which has none, by its characters without regard to case. A page
-// continues after the last row of the page before it (keyset paging); rows whose sort value is null come
-// first in ascending and last in descending order, as the engine sorts them.
+// Reads the rows of a list statement over a table ("SELECT * FROM <table> WHERE ...", no order clause:
+// the base statement, selecting the table's columns in their order) a page at a time, in the order of
+// its sort columns, each ascending or descending, and then the table's key, so that the order is total
+// and pages never overlap. Each sort column is ordered as the table's description says (ListTable). A
+// page continues after the last row of the page before it (keyset paging); rows whose sort value is null
+// come first in ascending and last in descending order, as the engine sorts them.
 //
 // Pages are read in one of two ways, chosen from the number of rows the statement holds:
 // - walking the first sort column's index and keeping the rows the statement holds, when they are many
@@ -29,7 +30,7 @@ class QSqlQuery;
 // - reading the statement's rows with the statement's own best plan and sorting them, when they are
 //   few or the sort column has no index.
 // The count and the column sums always come from the statement's own best plan.
-class EquipmentPager {
+class KeysetPager {
 public:
     // A place in the order: before the first row, or just after the row with those sort values and key.
     struct Cursor {
@@ -42,28 +43,25 @@ public:
         QList<double> sums; // in summedColumns() order
     };
 
-    EquipmentPager();
-    // The keys are columns of SETs (EquipmentQuery::sortableColumn) in their order; names that are no
-    // column and repeated columns are left out, F_ID ends the order, and no key at all means F_code.
-    // keyConditions are conditions every row of the base statement meets on what the first sort column
-    // is ordered by (the column or its sort key), with "%1" where that goes (EquipmentQuery::orderBounds);
+    KeysetPager() = default;
+    // The keys are sortable columns of the table (ListTable::sortableColumn) in their order; other names
+    // and repeated columns are left out, the table's key ends the order, and no key at all means the
+    // table's default sort column. keyConditions are conditions every row of the base statement meets on
+    // what the first sort column is ordered by (the column or its sort key), with "%1" where that goes;
     // they keep a walk along the index within their range.
-    EquipmentPager(SqlStatement base, const QList<SortOrder::Key>& keys, SqlStatement keyConditions = {});
+    KeysetPager(ListTable table, SqlStatement base, const QList<SortOrder::Key>& keys,
+                SqlStatement keyConditions = {});
 
-    // Every column of SETs, in the order of the schema: the columns of a row.
-    static const QStringList& columns();
-    // The numeric columns, whose sums a list can show.
-    static const QStringList& numericColumns();
-    static int idColumn(); // position of F_ID in columns()
+    const ListTable& table() const { return m_table; }
 
-    // The columns totals() sums: by default every numeric column; names that are not numeric columns
-    // are left out.
+    // The columns totals() sums: by default every summable column of the table; other names are left
+    // out.
     void setSummedColumns(const QStringList& columns);
     // The engine the statements are written for (SQLite unless told).
     void setDialect(const SqlDialect& dialect) { m_dialect = dialect; }
     const QStringList& summedColumns() const { return m_summed; }
 
-    // The sort columns as taken, F_ID last.
+    // The sort columns as taken, the key last.
     QList<SortOrder::Key> sortKeys() const;
     // The order as an ORDER BY list ("F_nameSortKey DESC, F_code, F_ID DESC").
     QString orderBy() const;
@@ -77,7 +75,7 @@ public:
     // The statements rowsAfter() runs for a page, one after the other until the page is full: the rows
     // whose sort value is null and those with one, in the order's turn.
     QList<SqlStatement> pageStatements(const Cursor& cursor, int limit) const;
-    // Up to `limit` rows after the cursor, each the columns() and then the sort keys the order uses;
+    // Up to `limit` rows after the cursor, each the table's columns and then the sort keys the order uses;
     // nullopt when it fails.
     std::optional<QList<QVariantList>> rowsAfter(Database& db, const Cursor& cursor, int limit) const;
     // The cursors just after each of up to `count` rows that follow the cursor once `skip` rows are
@@ -92,7 +90,7 @@ public:
     std::optional<qint64> rowsBefore(Database& db, qint64 id) const;
 
     // The largest key of the table: a cheap upper bound of its size, for choosePlan().
-    static std::optional<qint64> tableSize(Database& db);
+    std::optional<qint64> tableSize(Database& db) const;
 
 private:
     // A run of rows in the order: those with a null sort value, or those with one.
@@ -106,7 +104,7 @@ private:
         QString column;
         QString order; // the column the engine orders by: the column's sort key, or the column itself
         bool descending;
-        int index; // position of `order` in a row read (columns(), then the sort keys read)
+        int index; // position of `order` in a row read (the table's columns, then the sort keys read)
     };
 
     void addKey(const QString& column, bool descending);
@@ -133,11 +131,12 @@ private:
               qint64 limit, const std::function<void(const QSqlQuery&)>& take) const;
     QStringList rowColumns() const;
 
+    ListTable m_table;
     SqlStatement m_base;
     SqlStatement m_keyConditions;
-    QStringList m_summed = numericColumns();
-    QList<Key> m_keys;          // empty: by F_ID alone
-    QStringList m_sortKeysRead; // the sort-key columns of the order, read with each row after columns()
+    QStringList m_summed;
+    QList<Key> m_keys;          // empty: by the table's key alone
+    QStringList m_sortKeysRead; // the sort-key columns of the order, read with each row after the columns
     bool m_idDescending = false;
     bool m_indexed = false;
     bool m_walk = false;
