@@ -228,8 +228,9 @@ DatabaseAddress serverDatabase(const Options& options, int items, double* demoSe
         return {};
     }
     *demoSeconds = double(timer.elapsed()) / 1000;
-    // The planner's statistics as the server's automatic analysis would leave them a minute later.
-    if (!db.execute(QStringLiteral("ANALYZE"))) {
+    // The planner's statistics and the table's visibility map as the server's automatic vacuum leaves
+    // them a minute after a large insert (the map lets a count be read from an index alone).
+    if (!db.execute(QStringLiteral("VACUUM (ANALYZE)"))) {
         out << "cannot analyse " << name << ": " << db.lastError() << "\n";
         return {};
     }

@@ -13,6 +13,8 @@ public:
     // " ESCAPE '!'", to follow the pattern's parameter.
     static QString escapeClause();
 
+    // The value with its control characters left out: what a pattern made of it matches literally.
+    static QString plain(const QString& value);
     // The value with its wildcards and escape characters escaped and its control characters left out.
     static QString literal(const QString& value);
     // Texts that begin with the value.

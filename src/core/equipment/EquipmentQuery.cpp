@@ -62,17 +62,29 @@ bool EquipmentQuery::isInSubtree(const QString& path, const QString& node) {
            path.startsWith(node + QLatin1Char('\\'), Qt::CaseInsensitive);
 }
 
+SqlStatement EquipmentQuery::prefixCondition(const QString& column, const QString& typed) {
+    const QString value = LikePattern::plain(typed);
+    const QString like = QStringLiteral("%1 LIKE ?").arg(column) + LikePattern::escapeClause();
+    if (value.isEmpty())
+        return {like, {LikePattern::prefix(value)}};
+    // The texts beginning with the value lie from the value up to the value followed by the last
+    // character there is, whichever way the engine folds letter case: a range every engine answers
+    // from the column's index (a server cannot read a LIKE on a text without regard to case from one).
+    // The LIKE keeps the range exact.
+    return {QStringLiteral("(%1 >= ? AND %1 < ? AND %2)").arg(column, like),
+            {value, value + lastCharacter(), LikePattern::prefix(value)}};
+}
+
 SqlStatement EquipmentQuery::subtreeCondition(const QString& column, const QString& path) {
-    const QString like = QStringLiteral(" LIKE ?") + LikePattern::escapeClause();
     if (path.endsWith(QLatin1Char('\\')))
-        return {column + like, {LikePattern::prefix(path)}};
-    // The pattern is a plain prefix, which the engine answers from the column's index. The comparisons
-    // then keep the node itself and the paths that continue with a backslash: among texts beginning
-    // with the path, those from the path followed by a backslash up to (not including) the path
-    // followed by "]" are exactly these, since no character sorts between the two and letters sort
-    // after both whatever their case.
-    return {QStringLiteral("(%1%2 AND (%1 = ? OR (%1 >= ? AND %1 < ?)))").arg(column, like),
-            {LikePattern::prefix(path), path, path + QLatin1Char('\\'), path + QLatin1Char(']')}};
+        return prefixCondition(column, path);
+    // From the path up to (not including) the path followed by "]" lie the path itself and the texts
+    // beginning with it and going on with a character before "]"; of these the path and those going on
+    // with a backslash are the node and the paths below it, since no character sorts between the two
+    // and letters sort after both whatever their case. The range stands apart from the choice so that
+    // every engine reads it from the column's index.
+    return {QStringLiteral("(%1 >= ? AND %1 < ? AND (%1 = ? OR %1 >= ?))").arg(column),
+            {path, path + QLatin1Char(']'), path, path + QLatin1Char('\\')}};
 }
 
 QList<EquipmentQuery::Condition>
@@ -94,8 +106,10 @@ EquipmentQuery::conditions(const EquipmentFilter& filter,
 
     if (const SearchField* field = searchField(filter.searchField)) {
         const QString value = filter.searchValue.trimmed();
-        add(field->column, {column(field->column) + like,
-                            {field->prefix ? LikePattern::prefix(value) : LikePattern::contains(value)}});
+        if (field->prefix)
+            add(field->column, prefixCondition(column(field->column), value));
+        else
+            add(field->column, {column(field->column) + like, {LikePattern::contains(value)}});
     }
     if (!isRootPath(filter.typePath))
         add(QStringLiteral("F_type"), subtreeCondition(column(QStringLiteral("F_type")), filter.typePath),

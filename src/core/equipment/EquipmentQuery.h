@@ -57,6 +57,13 @@ public:
     // keys of its texts. They may narrow a walk along the index of what the list orders by.
     static SqlStatement orderBounds(const EquipmentFilter& filter, const QString& column);
 
+    // The condition "the column's text begins with the value" (without regard to letter case, the value
+    // taken literally), written so that the column's index answers it.
+    static SqlStatement prefixCondition(const QString& column, const QString& value);
+    // The last character there is (U+10FFFF): a text beginning with a value and going on with any other
+    // character sorts before the value followed by it.
+    static QString lastCharacter() { return QString::fromUcs4(U"\U0010FFFF", 1); }
+
     // The condition "the column holds the node's path or a path below it". A path ending with a
     // backslash (the root "\\") selects every path that begins with it.
     static SqlStatement subtreeCondition(const QString& column, const QString& path);

@@ -186,42 +186,69 @@ void TestEquipmentQuery::restrictionComesFirst() {
     f.operatorDept = QStringLiteral("\\\\生产部");
     f.typePath = QStringLiteral("\\\\机床");
     const SqlStatement statement = EquipmentQuery::statement(f);
-    QVERIFY2(statement.text.startsWith(QStringLiteral("SELECT * FROM SETs WHERE (F_useDept LIKE ?")),
+    QVERIFY2(statement.text.startsWith(QStringLiteral("SELECT * FROM SETs WHERE (F_useDept >= ?")),
              qPrintable(statement.text));
-    QCOMPARE(statement.params.first().toString(), QStringLiteral("\\\\生产部%"));
+    QCOMPARE(statement.params.first().toString(), QStringLiteral("\\\\生产部"));
 }
 
 void TestEquipmentQuery::prefixPatternsUseTheIndex_data() {
     QTest::addColumn<EquipmentFilter>("filter");
     QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("column");
 
     QTest::newRow("number") << search(QStringLiteral("设备编号"), QStringLiteral("SB_2019%"))
                             << QStringLiteral(
-                                   "SEARCH SETs USING COVERING INDEX ix_sets_code (F_code>? AND F_code<?)");
+                                   "SEARCH SETs USING COVERING INDEX ix_sets_code (F_code>? AND F_code<?)")
+                            << QStringLiteral("f_code");
     EquipmentFilter type;
     type.typePath = QStringLiteral("\\\\机床");
-    QTest::newRow("type node")
-        << type << QStringLiteral("SEARCH SETs USING COVERING INDEX ix_sets_type (F_type>? AND F_type<?)");
+    QTest::newRow("type node") << type
+                               << QStringLiteral(
+                                      "SEARCH SETs USING COVERING INDEX ix_sets_type (F_type>? AND F_type<?)")
+                               << QStringLiteral("f_type");
     EquipmentFilter dept;
     dept.operatorDept = QStringLiteral("\\\\生产部");
     QTest::newRow("department restriction")
         << dept
-        << QStringLiteral("SEARCH SETs USING COVERING INDEX ix_sets_dept (F_useDept>? AND F_useDept<?)");
+        << QStringLiteral("SEARCH SETs USING COVERING INDEX ix_sets_dept (F_useDept>? AND F_useDept<?)")
+        << QStringLiteral("f_usedept");
 }
 
-// The escaped, bound prefix patterns keep the engine's LIKE optimisation: the list's count and sums
-// read one range of one index and nothing else.
+// Prefixes and tree nodes are ranges of the column's index on both engines: in SQLite the list's count
+// and sums read one range of one index and nothing else; a server, told to avoid reading the whole
+// table, reads a range of the column's index (its plans for a handful of rows are its own affair).
 void TestEquipmentQuery::prefixPatternsUseTheIndex() {
     QFETCH(EquipmentFilter, filter);
     QFETCH(QString, search);
-    if (m_test->db.isServer())
-        QSKIP("a server's plans are measured by the list benchmark");
+    QFETCH(QString, column);
     const SqlStatement statement = EquipmentQuery::statement(filter);
-    QSqlQuery plan =
-        m_test->db.run(QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*), total(F_OriginValue) FROM (%1)")
-                           .arg(statement.text),
-                       statement.params);
+    const QString counting =
+        QStringLiteral("SELECT count(*), coalesce(sum(F_OriginValue), 0) FROM (%1) AS listed")
+            .arg(statement.text);
     QStringList steps;
+    if (m_test->db.isServer()) {
+        // A server prepares no EXPLAIN: the values are written into it.
+        QString explain = QStringLiteral("EXPLAIN ");
+        qsizetype param = 0;
+        for (const QChar c : counting) {
+            if (c == QLatin1Char('?'))
+                explain += QLatin1Char('\'') +
+                           statement.params.value(param++).toString().replace(QLatin1Char('\''),
+                                                                              QStringLiteral("''")) +
+                           QLatin1Char('\'');
+            else
+                explain += c;
+        }
+        QVERIFY(m_test->db.execute(QStringLiteral("SET enable_seqscan = off")));
+        QSqlQuery plan = m_test->db.run(explain);
+        while (plan.next())
+            steps << plan.value(0).toString();
+        QVERIFY(m_test->db.execute(QStringLiteral("RESET enable_seqscan")));
+        const QString range = QStringLiteral("Index Cond: ((%1 >= ").arg(column);
+        QVERIFY2(steps.join(QLatin1Char('\n')).contains(range), qPrintable(steps.join(QLatin1Char('\n'))));
+        return;
+    }
+    QSqlQuery plan = m_test->db.run(QStringLiteral("EXPLAIN QUERY PLAN ") + counting, statement.params);
     while (plan.next())
         steps << plan.value(QStringLiteral("detail")).toString();
     QVERIFY2(steps == QStringList{search}, qPrintable(steps.join(QLatin1Char('\n'))));
