@@ -204,8 +204,21 @@ QList<IndexDef> sortKeyIndexes() {
     };
 }
 
+// The event managers list the events of a date range in date order, and a maintenance or repair record
+// is found by its group number, which its parts rows share.
+QList<IndexDef> eventIndexes() {
+    return {
+        {QStringLiteral("ix_bgrec_date"), QStringLiteral("T_BGrec"), QStringLiteral("F_STdate, F_ID")},
+        {QStringLiteral("ix_bymain_date"), QStringLiteral("T_BYmain"), QStringLiteral("F_BYdate, F_ID")},
+        {QStringLiteral("ix_wxmain_date"), QStringLiteral("T_WXmain"), QStringLiteral("F_WXdate, F_ID")},
+        {QStringLiteral("ix_sgrec_date"), QStringLiteral("T_SGrec"), QStringLiteral("F_SGdate, F_ID")},
+        {QStringLiteral("ix_bymain_mainid"), QStringLiteral("T_BYmain"), QStringLiteral("F_mainID")},
+        {QStringLiteral("ix_wxmain_mainid"), QStringLiteral("T_WXmain"), QStringLiteral("F_mainID")},
+    };
+}
+
 QList<IndexDef> buildIndexes() {
-    return sortKeyIndexes() +
+    return sortKeyIndexes() + eventIndexes() +
            QList<IndexDef>{
                {QStringLiteral("ix_sets_code"), QStringLiteral("SETs"), equipmentListIndex(u"F_code")},
                {QStringLiteral("ix_sets_name"), QStringLiteral("SETs"),
@@ -274,10 +287,19 @@ bool addRowVersions(Database& db) {
     return true;
 }
 
+// Version 4: the indexes of the event managers.
+bool addEventIndexes(Database& db) {
+    for (const IndexDef& index : eventIndexes()) {
+        if (!createIndex(db, index))
+            return false;
+    }
+    return true;
+}
+
 // The steps that bring a database from version n - 1 to version n, for n = 2, 3, ..., each run in
 // one transaction.
 QList<std::function<bool(Database&)>> upgradeSteps() {
-    return {addSortKeys, addRowVersions};
+    return {addSortKeys, addRowVersions, addEventIndexes};
 }
 
 } // namespace
@@ -291,7 +313,7 @@ const ColumnDef* TableDef::column(const QString& columnName) const {
 }
 
 int Schema::currentVersion() {
-    return 3;
+    return 4;
 }
 
 QString Schema::rowVersionColumn() {

@@ -452,15 +452,19 @@ void TestSchema::storesSchemaVersion() {
     QCOMPARE(Schema::storedVersion(m_fixture->db), Schema::currentVersion());
 }
 
-// A database of version 1 (no sort keys, no row versions) gets the sort-key columns, filled for the rows
-// it holds over several batches, their indexes, and a row version in every table.
+// A database of version 1 (no sort keys, no row versions, no event indexes) gets the sort-key columns,
+// filled for the rows it holds over several batches, their indexes, a row version in every table and
+// the indexes of the event managers.
 void TestSchema::upgradeFromTheFirstVersion() {
     TestDatabase t;
     QVERIFY(t.isValid());
     Database& db = t.db;
     const QStringList sortIndexes{QStringLiteral("ix_sets_name_sort"), QStringLiteral("ix_sets_type_sort"),
                                   QStringLiteral("ix_sets_dept_sort"), QStringLiteral("ix_sets_status_sort")};
-    for (const QString& index : sortIndexes)
+    const QStringList eventIndexes{QStringLiteral("ix_bgrec_date"),    QStringLiteral("ix_bymain_date"),
+                                   QStringLiteral("ix_wxmain_date"),   QStringLiteral("ix_sgrec_date"),
+                                   QStringLiteral("ix_bymain_mainid"), QStringLiteral("ix_wxmain_mainid")};
+    for (const QString& index : sortIndexes + eventIndexes)
         QVERIFY(db.execute(QStringLiteral("DROP INDEX %1").arg(index)));
     for (const SortKeyDef& key : Schema::sortKeys())
         QVERIFY(db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(key.table, key.key)));
@@ -495,7 +499,7 @@ void TestSchema::upgradeFromTheFirstVersion() {
              ChineseCollation::version());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SETs WHERE F_typeSortKey IS NULL")).toInt(),
              4000);
-    for (const QString& index : sortIndexes)
+    for (const QString& index : sortIndexes + eventIndexes)
         QCOMPARE(db.scalar(db.dialect().indexExists(), {index}).toInt(), 1);
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT F_name FROM SETs ORDER BY F_nameSortKey, F_ID LIMIT 1")).toString(),
