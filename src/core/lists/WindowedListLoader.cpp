@@ -4,17 +4,28 @@ WindowedListLoader::WindowedListLoader(const std::atomic<quint64>& latest) : m_l
 
 bool WindowedListLoader::openConnection(const Request& request) {
     // The connection belongs to the thread that opens it: this object's thread. A refresh goes on with
-    // the connection of the list it refreshes.
+    // the connection of the list it refreshes. A server's database is not replaced under its
+    // connections the way a file is, so every list on the same server database keeps the connection:
+    // connecting costs, and a new connection starts with the server's plan cache cold.
     const bool refresh = request.keepStartsOf != 0 && request.keepStartsOf == m_generation;
-    if (refresh && m_db.isOpen() && m_db.address() == request.database)
+    const bool same = m_db.isOpen() && m_db.address() == request.database;
+    if (same && (refresh || m_db.isServer()))
         return true;
     return m_db.open(request.database);
+}
+
+void WindowedListLoader::failWith(quint64 generation) {
+    Q_EMIT failed(generation, m_db.lastError());
+    // A kept connection may be what failed (a server restarted, the network gone): the next list
+    // connects afresh.
+    m_db.close();
+    m_generation = 0;
 }
 
 void WindowedListLoader::rebuild(const Request& request) {
     if (superseded(request.generation))
         return;
-    const auto fail = [&] { Q_EMIT failed(request.generation, m_db.lastError()); };
+    const auto fail = [&] { failWith(request.generation); };
     if (!openConnection(request))
         return fail();
 
@@ -60,7 +71,7 @@ void WindowedListLoader::loadPage(quint64 generation, int page) {
         return;
     const std::optional<QList<QVariantList>> rows = readPage(page);
     if (!rows)
-        Q_EMIT failed(generation, m_db.lastError());
+        failWith(generation);
     else if (!superseded(generation))
         Q_EMIT pageLoaded(generation, page, *rows);
 }

@@ -16,9 +16,9 @@
 // Runs a windowed list's statements on a connection of its own, in the thread it lives in, so the
 // user-interface thread never waits for them. A new list opens the connection afresh on the file the
 // program uses at that moment, so a database that was switched, restored or compacted is read as it
-// is now. Every request carries a generation number; a request whose generation is no longer the
-// latest one (a newer filter came in) is dropped unread, and a rebuild stops between its statements
-// as soon as it is superseded.
+// is now; on a server database the connection is kept from list to list, and closed after a failure. Every
+// request carries a generation number; a request whose generation is no longer the latest one (a newer filter
+// came in) is dropped unread, and a rebuild stops between its statements as soon as it is superseded.
 //
 // It remembers where each page it has seen begins, so a page is read by continuing after the page
 // before it; a page far from every known one is reached by passing over the rows in between in one
@@ -57,6 +57,8 @@ Q_SIGNALS:
 private:
     bool superseded(quint64 generation) const { return generation != m_latest.load(); }
     bool openConnection(const Request& request);
+    // Reports the connection's error for the generation and closes the connection.
+    void failWith(quint64 generation);
     std::optional<QList<QVariantList>> readPage(int page);
 
     const std::atomic<quint64>& m_latest;

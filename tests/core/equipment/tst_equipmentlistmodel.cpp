@@ -35,6 +35,7 @@ private Q_SLOTS:
     void sumsOnlyOfTheColumnsAsked();
     void advancedStatementAndFailure();
     void readsTheDatabaseInUse();
+    void aLostServerConnectionIsOpenedAgain();
 
 private:
     int column(const QString& field) const {
@@ -454,6 +455,25 @@ void TestEquipmentListModel::readsTheDatabaseInUse() {
     show(EquipmentFilter());
     QCOMPARE(m_model->rowCount(), remaining);
     QVERIFY(db.open(original));
+}
+
+// On a server the worker keeps its connection from list to list; when that connection is lost (the
+// server restarted it), the list that meets the loss may fail, and the next one connects afresh.
+void TestEquipmentListModel::aLostServerConnectionIsOpenedAgain() {
+    Database& db = m_test->db;
+    if (!db.isServer())
+        QSKIP("a connection kept from list to list is a server's");
+    show(EquipmentFilter());
+    const int inUse = m_model->rowCount();
+    QVERIFY(db.execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                      "WHERE datname = current_database() AND pid <> pg_backend_pid()")));
+    QSignalSpy failed(m_model.get(), &EquipmentListModel::failed);
+    EquipmentFilter all;
+    all.includeRetired = true;
+    show(all);
+    show(EquipmentFilter());
+    QVERIFY(failed.count() <= 1);
+    QCOMPARE(m_model->rowCount(), inUse);
 }
 
 QTEST_GUILESS_MAIN(TestEquipmentListModel)
