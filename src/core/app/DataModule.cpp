@@ -5,7 +5,7 @@
 #include "db/DatabaseCreator.h"
 #include "db/Schema.h"
 #include "db/SortKeys.h"
-#include "equipment/EquipmentNumberIndex.h"
+#include "db/UniqueCodeIndex.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,9 +96,11 @@ DataModule::OpenResult DataModule::checkOpenedDatabase() {
     // workstation writing), the list orders by the old keys until the next start.
     if (!m_db.isReadOnly() && !SortKeys::ensureCurrent(m_db))
         qCWarning(databaseLog) << "Sort keys not made anew for the collation version" << m_db.lastError();
-    QStringList duplicates;
-    if (!m_db.isReadOnly() && !EquipmentNumberIndex::ensure(m_db, &duplicates) && !duplicates.isEmpty())
-        m_messages.warn(EquipmentNumberIndex::duplicatesText(duplicates));
+    for (const UniqueCodeIndex* index : UniqueCodeIndex::all()) {
+        QStringList duplicates;
+        if (!m_db.isReadOnly() && !index->ensure(m_db, &duplicates) && !duplicates.isEmpty())
+            m_messages.warn(index->duplicatesText(duplicates));
+    }
     m_session.backupMode = m_config.intValue(QStringLiteral("config"), QStringLiteral("ibak"), 0);
     m_session.imeName.clear();
     return OpenResult::Opened;

@@ -5,7 +5,7 @@
 #include "db/DeliveredRows.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
-#include "equipment/EquipmentNumberIndex.h"
+#include "db/UniqueCodeIndex.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +17,13 @@ namespace {
 
 bool buildTables(Database& db, const ProgramFolder& folder) {
     Transaction transaction(db);
-    return transaction.isActive() && Schema::create(db) && EquipmentNumberIndex::ensure(db) &&
-           DeliveredRows::insert(db, folder) && transaction.commit();
+    if (!transaction.isActive() || !Schema::create(db))
+        return false;
+    for (const UniqueCodeIndex* index : UniqueCodeIndex::all()) {
+        if (!index->ensure(db))
+            return false;
+    }
+    return DeliveredRows::insert(db, folder) && transaction.commit();
 }
 
 // Builds the complete database in the file; leaves it closed and self-contained (no companion files).

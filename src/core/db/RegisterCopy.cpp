@@ -5,7 +5,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
-#include "equipment/EquipmentNumberIndex.h"
+#include "db/UniqueCodeIndex.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -188,11 +188,14 @@ bool RegisterCopy::copyInto(Database& source, Database& target) {
                 QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns)))
             return fail(QStringLiteral("建立索引 %1 失败：%2").arg(index.name, target.lastError()));
     }
-    // The unique index of equipment numbers, when the original has it (an original whose numbers repeat
-    // works without it until they are corrected).
-    if (source.scalar(source.dialect().indexExists(), {EquipmentNumberIndex::indexName()}).toInt() > 0 &&
-        !EquipmentNumberIndex::ensure(target))
-        return fail(QStringLiteral("无法建立设备编号的唯一索引：%1").arg(target.lastError()));
+    // The unique indexes of codes, those the original has (an original whose codes repeat works without
+    // one until they are corrected).
+    for (const UniqueCodeIndex* index : UniqueCodeIndex::all()) {
+        if (source.scalar(source.dialect().indexExists(), {index->indexName()}).toInt() > 0 &&
+            !index->ensure(target))
+            return fail(
+                QStringLiteral("无法建立唯一索引 %1：%2").arg(index->indexName(), target.lastError()));
+    }
     if (!agrees)
         return fail(QStringLiteral("复制的数据与原数据不符，没有写入任何数据"));
     if (!writing.commit())

@@ -217,8 +217,21 @@ QList<IndexDef> eventIndexes() {
     };
 }
 
+// The parts store: the catalogue filtered by category in code order, and the movements and parts used
+// that the stock statistics read by kind, date and part code, and that a part's new code is carried to.
+QList<IndexDef> partsStoreIndexes() {
+    return {
+        {QStringLiteral("ix_goods_type"), QStringLiteral("t_goods"), QStringLiteral("F_type, F_code")},
+        {QStringLiteral("ix_goodjth_flag"), QStringLiteral("t_GoodJTHrec"),
+         QStringLiteral("F_OperFlag, F_GoodCode")},
+        {QStringLiteral("ix_goodjth_date"), QStringLiteral("t_GoodJTHrec"), QStringLiteral("F_editDate")},
+        {QStringLiteral("ix_bydetail_code"), QStringLiteral("T_BYdetail"), QStringLiteral("F_PJcode")},
+        {QStringLiteral("ix_wxdetail_code"), QStringLiteral("T_WXdetail"), QStringLiteral("F_PJcode")},
+    };
+}
+
 QList<IndexDef> buildIndexes() {
-    return sortKeyIndexes() + eventIndexes() +
+    return sortKeyIndexes() + eventIndexes() + partsStoreIndexes() +
            QList<IndexDef>{
                {QStringLiteral("ix_sets_code"), QStringLiteral("SETs"), equipmentListIndex(u"F_code")},
                {QStringLiteral("ix_sets_name"), QStringLiteral("SETs"),
@@ -296,10 +309,19 @@ bool addEventIndexes(Database& db) {
     return true;
 }
 
+// Version 5: the indexes of the parts store.
+bool addPartsStoreIndexes(Database& db) {
+    for (const IndexDef& index : partsStoreIndexes()) {
+        if (!createIndex(db, index))
+            return false;
+    }
+    return true;
+}
+
 // The steps that bring a database from version n - 1 to version n, for n = 2, 3, ..., each run in
 // one transaction.
 QList<std::function<bool(Database&)>> upgradeSteps() {
-    return {addSortKeys, addRowVersions, addEventIndexes};
+    return {addSortKeys, addRowVersions, addEventIndexes, addPartsStoreIndexes};
 }
 
 } // namespace
@@ -313,7 +335,7 @@ const ColumnDef* TableDef::column(const QString& columnName) const {
 }
 
 int Schema::currentVersion() {
-    return 4;
+    return 5;
 }
 
 QString Schema::rowVersionColumn() {

@@ -48,3 +48,21 @@ bool PartsUsedList::follow() {
     hold(QVariant());
     return m_rows.linkTo(m_records, QStringLiteral("F_mainID"));
 }
+
+bool PartsUsedList::appendPart(const CatalogPart& part) {
+    const int row = m_rows.append();
+    const QList<std::pair<QString, QVariant>> values{{QStringLiteral("F_PJcode"), part.code},
+                                                     {QStringLiteral("F_PJname"), part.name},
+                                                     {QStringLiteral("F_type"), part.type},
+                                                     {QStringLiteral("F_spec"), part.spec},
+                                                     {QStringLiteral("F_unit"), part.unit},
+                                                     {amountField, 1},
+                                                     {priceField, part.price}};
+    for (const auto& [field, value] : values) {
+        if (!m_rows.setValue(row, field, value)) {
+            m_rows.remove(row);
+            return false;
+        }
+    }
+    return true;
+}

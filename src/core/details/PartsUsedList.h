@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/RecordSet.h"
+#include "parts/PartsListTarget.h"
 
 #include <QString>
 #include <QVariant>
@@ -12,8 +13,9 @@ class Database;
 // quantity or price sets its amount to quantity × price at once.
 //
 // While an edit dialog works on one record the list stops following: it holds that record's parts,
-// or no rows for a new record, until follow() links it to the record list again.
-class PartsUsedList {
+// or no rows for a new record, until follow() links it to the record list again. The parts picker
+// appends to the rows it holds.
+class PartsUsedList : public PartsListTarget {
 public:
     // The table is T_BYdetail or T_WXdetail; records is the list of maintenance or repair records.
     PartsUsedList(Database& db, const QString& table, RecordSet& records);
@@ -27,6 +29,9 @@ public:
     bool holdNewRecord();
     // Follows the record list again and reads the parts of its current record.
     bool follow();
+
+    // Appends a row for the part to the rows held, not yet written: they are saved with the record.
+    bool appendPart(const CatalogPart& part) override;
 
 private:
     bool hold(const QVariant& groupNumber);

@@ -3,8 +3,8 @@
 #include "db/DatabaseCreator.h"
 #include "db/RegisterCopy.h"
 #include "db/Schema.h"
+#include "db/UniqueCodeIndex.h"
 #include "demo/DemoData.h"
-#include "equipment/EquipmentNumberIndex.h"
 #include "support/TestServer.h"
 
 #include <QSqlRecord>
@@ -134,7 +134,9 @@ void TestRegisterCopy::roundTripKeepsEveryRowAndLink() {
     QCOMPARE(fingerprint(copy), original);
     QCOMPARE(fingerprint(returned), original);
 
-    QStringList indexes{EquipmentNumberIndex::indexName()};
+    QStringList indexes;
+    for (const UniqueCodeIndex* index : UniqueCodeIndex::all())
+        indexes << index->indexName();
     for (const IndexDef& index : Schema::indexes())
         indexes << index.name;
     for (const QString& index : indexes) {

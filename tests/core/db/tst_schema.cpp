@@ -452,9 +452,9 @@ void TestSchema::storesSchemaVersion() {
     QCOMPARE(Schema::storedVersion(m_fixture->db), Schema::currentVersion());
 }
 
-// A database of version 1 (no sort keys, no row versions, no event indexes) gets the sort-key columns,
-// filled for the rows it holds over several batches, their indexes, a row version in every table and
-// the indexes of the event managers.
+// A database of version 1 (no sort keys, no row versions, no event or parts-store indexes) gets the
+// sort-key columns, filled for the rows it holds over several batches, their indexes, a row version in
+// every table, the indexes of the event managers and those of the parts store.
 void TestSchema::upgradeFromTheFirstVersion() {
     TestDatabase t;
     QVERIFY(t.isValid());
@@ -464,7 +464,11 @@ void TestSchema::upgradeFromTheFirstVersion() {
     const QStringList eventIndexes{QStringLiteral("ix_bgrec_date"),    QStringLiteral("ix_bymain_date"),
                                    QStringLiteral("ix_wxmain_date"),   QStringLiteral("ix_sgrec_date"),
                                    QStringLiteral("ix_bymain_mainid"), QStringLiteral("ix_wxmain_mainid")};
-    for (const QString& index : sortIndexes + eventIndexes)
+
+    const QStringList partsIndexes{QStringLiteral("ix_goods_type"), QStringLiteral("ix_goodjth_flag"),
+                                   QStringLiteral("ix_goodjth_date"), QStringLiteral("ix_bydetail_code"),
+                                   QStringLiteral("ix_wxdetail_code")};
+    for (const QString& index : sortIndexes + eventIndexes + partsIndexes)
         QVERIFY(db.execute(QStringLiteral("DROP INDEX %1").arg(index)));
     for (const SortKeyDef& key : Schema::sortKeys())
         QVERIFY(db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(key.table, key.key)));
@@ -499,7 +503,7 @@ void TestSchema::upgradeFromTheFirstVersion() {
              ChineseCollation::version());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SETs WHERE F_typeSortKey IS NULL")).toInt(),
              4000);
-    for (const QString& index : sortIndexes + eventIndexes)
+    for (const QString& index : sortIndexes + eventIndexes + partsIndexes)
         QCOMPARE(db.scalar(db.dialect().indexExists(), {index}).toInt(), 1);
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT F_name FROM SETs ORDER BY F_nameSortKey, F_ID LIMIT 1")).toString(),

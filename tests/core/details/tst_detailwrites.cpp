@@ -188,6 +188,22 @@ void TestDetailWrites::partsFollowTheRecordAndComputeAmounts() {
     QCOMPARE(parts.rows().rowCount(), 2);
     QVERIFY(parts.holdNewRecord());
     QCOMPARE(parts.rows().rowCount(), 0);
+    // The parts picker appends a part: one of it, at its issue price, written with the record later.
+    QVERIFY(
+        parts.appendPart({QStringLiteral("PJ0008"), QStringLiteral("交流接触器"), QStringLiteral("电气配件"),
+                          QStringLiteral("CJX2-2510"), QStringLiteral("个"), QStringLiteral("中国"), 65}));
+    QCOMPARE(parts.rows().rowCount(), 1);
+    const QStringList fields{QStringLiteral("F_PJcode"), QStringLiteral("F_PJname"),
+                             QStringLiteral("F_type"),   QStringLiteral("F_spec"),
+                             QStringLiteral("F_unit"),   QStringLiteral("F_amount"),
+                             QStringLiteral("F_price"),  QStringLiteral("F_totalprice")};
+    QVariantList appended;
+    for (const QString& field : fields)
+        appended << parts.rows().value(0, field);
+    QCOMPARE(appended,
+             (QVariantList{QStringLiteral("PJ0008"), QStringLiteral("交流接触器"), QStringLiteral("电气配件"),
+                           QStringLiteral("CJX2-2510"), QStringLiteral("个"), 1.0, 65.0, 65.0}));
+    QVERIFY(parts.rows().hasPendingEdits());
     QVERIFY(parts.follow());
     QCOMPARE(parts.rows().rowCount(), 1);
     QCOMPARE(parts.rows().value(0, QStringLiteral("F_PJcode")).toString(), QStringLiteral("Q"));

@@ -1,7 +1,7 @@
 #include "db/SortKeys.h"
 #include "db/Transaction.h"
+#include "db/UniqueCodeIndex.h"
 #include "equipment/EquipmentListModel.h"
-#include "equipment/EquipmentNumberIndex.h"
 #include "equipment/EquipmentQuery.h"
 #include "grid/GridRoles.h"
 #include "support/TestDatabase.h"
@@ -72,7 +72,7 @@ void TestEquipmentListModel::initTestCase() {
     Database& db = m_test->db;
     // Numbers repeat on purpose, for ties in the sort column, as in a register made before numbers
     // were unique.
-    QVERIFY(db.execute(QStringLiteral("DROP INDEX %1").arg(EquipmentNumberIndex::indexName())));
+    QVERIFY(db.execute(QStringLiteral("DROP INDEX %1").arg(UniqueCodeIndex::equipmentNumbers().indexName())));
     Transaction transaction(db);
     QSqlQuery insert(db.connection());
     QVERIFY(insert.prepare(

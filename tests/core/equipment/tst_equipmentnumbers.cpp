@@ -1,5 +1,5 @@
 #include "app/DataModule.h"
-#include "equipment/EquipmentNumberIndex.h"
+#include "db/UniqueCodeIndex.h"
 #include "equipment/EquipmentStore.h"
 #include "support/TestDatabase.h"
 #include "support/Workstation.h"
@@ -74,7 +74,8 @@ void TestEquipmentNumbers::blankNumbersMayRepeat() {
 void TestEquipmentNumbers::repeatedNumbersAreReportedUntilResolved() {
     TestDatabase t;
     QVERIFY(t.isValid());
-    QVERIFY(t.db.execute(QStringLiteral("DROP INDEX %1").arg(EquipmentNumberIndex::indexName())));
+    QVERIFY(
+        t.db.execute(QStringLiteral("DROP INDEX %1").arg(UniqueCodeIndex::equipmentNumbers().indexName())));
     QVERIFY(t.db.execute(
         QStringLiteral("insert into SETs(F_code) values('B-7'), ('b-7'), ('A-2'), ('A-2'), ('C-1')")));
     const QString file = t.db.filePath();
