@@ -76,6 +76,9 @@ CommandLine::CommandLine(const QStringList& arguments) {
                 m_error = QStringLiteral("%1 需要一个不为空的路径").arg(a);
         } else if (a == QStringLiteral("--items") && i + 1 < arguments.size()) {
             m_items = arguments.at(++i);
+        } else if ((a == QStringLiteral("--parts") || a == QStringLiteral("--movements")) &&
+                   i + 1 < arguments.size()) {
+            (a == QStringLiteral("--parts") ? m_parts : m_movements) = arguments.at(++i);
         } else if (a == QStringLiteral("--force")) {
             m_force = true;
         } else if (a == QStringLiteral("--version") || a == QStringLiteral("-v")) {
@@ -111,25 +114,32 @@ CommandLine::CommandLine(const QStringList& arguments) {
         m_error = QStringLiteral("--force 只能用于 export 命令");
     if (!m_items.isEmpty() && m_command != QStringLiteral("demo"))
         m_error = QStringLiteral("--items 只能用于 demo 命令");
+    if ((!m_parts.isEmpty() || !m_movements.isEmpty()) && m_command != QStringLiteral("demo"))
+        m_error = QStringLiteral("--parts 和 --movements 只能用于 demo 命令");
 }
 
 QString CommandLine::usage() {
     return QStringLiteral(
-        "用法：\n"
-        "  trsets [--home 文件夹]                   打开程序窗口\n"
-        "  trsets --version                         显示版本\n"
-        "  trsets init [--home 文件夹]              建立程序文件夹和新的数据库\n"
-        "  trsets check [--home 文件夹]             检查数据库的完整性和版本\n"
-        "  trsets init --server 地址                在空的服务器数据库中建立数据表\n"
-        "  trsets check --server 地址               检查服务器数据库\n"
-        "  trsets copy --to 目标 [--home 文件夹 | --server 地址]\n"
-        "                                           把整个数据库复制到空的服务器数据库或新的数据库文件\n"
-        "  trsets backup [--home 文件夹] [--to 文件] 备份数据库\n"
-        "  trsets demo [--home 文件夹] --items 数量  建立填有演示数据的新数据库\n"
-        "  trsets export setmain 文件.xlsx [--home 文件夹] [--force]\n"
-        "                                           导出设备列表（--force：替换已有的文件）\n"
-        "服务器地址写作 postgresql://用户@主机[:端口]/数据库名；密码不写在命令行上，\n"
-        "而由 PostgreSQL 的密码文件、服务文件或环境变量 PGPASSWORD 提供。\n");
+               "用法：\n"
+               "  trsets [--home 文件夹]                   打开程序窗口\n"
+               "  trsets --version                         显示版本\n"
+               "  trsets init [--home 文件夹]              建立程序文件夹和新的数据库\n"
+               "  trsets check [--home 文件夹]             检查数据库的完整性和版本\n"
+               "  trsets init --server 地址                在空的服务器数据库中建立数据表\n"
+               "  trsets check --server 地址               检查服务器数据库\n"
+               "  trsets copy --to 目标 [--home 文件夹 | --server 地址]\n"
+               "                                           "
+               "把整个数据库复制到空的服务器数据库或新的数据库文件\n"
+               "  trsets backup [--home 文件夹] [--to 文件] 备份数据库\n"
+               "  trsets demo [--home 文件夹] --items 数量  建立填有演示数据的新数据库\n"
+               "             [--parts 数量] [--movements 数量]\n"
+               "                                           配件数量（默认 %1）和进退货记录数量（默认 %2）\n"
+               "  trsets export setmain 文件.xlsx [--home 文件夹] [--force]\n"
+               "                                           导出设备列表（--force：替换已有的文件）\n"
+               "服务器地址写作 postgresql://用户@主机[:端口]/数据库名；密码不写在命令行上，\n"
+               "而由 PostgreSQL 的密码文件、服务文件或环境变量 PGPASSWORD 提供。\n")
+        .arg(DemoParts::defaultParts)
+        .arg(DemoParts::defaultMovements);
 }
 
 int CommandLine::run(QTextStream& out, QTextStream& err) {
@@ -209,6 +219,23 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
             << usage();
         return 2;
     }
+    // The parts store's size, when given.
+    const auto count = [](const QString& text, int fallback, int most, int* value) {
+        bool isNumber = text.isEmpty();
+        *value = isNumber ? fallback : text.toInt(&isNumber);
+        return isNumber && *value >= 0 && *value <= most;
+    };
+    int parts = 0;
+    int movements = 0;
+    if (!count(m_parts, DemoParts::defaultParts, DemoParts::maximumParts, &parts) || parts < 1 ||
+        !count(m_movements, DemoParts::defaultMovements, DemoParts::maximumMovements, &movements)) {
+        err << QStringLiteral("--parts 需要一个 1 到 %1 之间的整数，--movements 需要一个 0 到 %2 之间的整数")
+                   .arg(DemoParts::maximumParts)
+                   .arg(DemoParts::maximumMovements)
+            << Qt::endl
+            << usage();
+        return 2;
+    }
     QElapsedTimer timer;
     timer.start();
     const ProgramFolder folder = folderFor(m_home);
@@ -247,6 +274,7 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
     if (filled) {
         Database db;
         DemoData demoData(db);
+        demoData.setPartsStore(parts, movements);
         filled = db.open(target.temporaryPath()) && demoData.fill(items);
         if (!filled)
             error = db.isOpen() ? demoData.lastError() : db.lastError();
@@ -256,9 +284,11 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
         DatabaseFiles::removeCompanions(target.temporaryPath());
         return 1;
     }
-    out << QStringLiteral("已建立演示数据库：%1（%2 台设备，用时 %3 秒）")
+    out << QStringLiteral("已建立演示数据库：%1（%2 台设备，%3 种配件，%4 条进退货记录，用时 %5 秒）")
                .arg(QDir::toNativeSeparators(file))
                .arg(items)
+               .arg(parts)
+               .arg(movements)
                .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
         << Qt::endl;
     return 0;

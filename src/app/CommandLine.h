@@ -62,6 +62,8 @@ private:
     QString m_server;
     DatabaseAddress m_serverAddress;
     QString m_items;
+    QString m_parts;
+    QString m_movements;
     QStringList m_operands; // the words after the command
     QString m_error;
     bool m_force = false;

@@ -178,37 +178,6 @@ const QStringList& repairers() {
     return list;
 }
 
-struct PartDef {
-    const char16_t* name;
-    const char16_t* type;
-    const char16_t* spec;
-    const char16_t* unit;
-    double price;
-};
-
-const std::initializer_list<PartDef> partDefs{
-    {u"深沟球轴承", u"机械配件", u"6205-2RS", u"个", 18.5},
-    {u"深沟球轴承", u"机械配件", u"6308", u"个", 46},
-    {u"三角带", u"机械配件", u"A-1200", u"根", 22},
-    {u"同步带", u"机械配件", u"HTD-8M-1200", u"根", 85},
-    {u"液压油", u"易耗品", u"L-HM46", u"桶", 680},
-    {u"导轨油", u"易耗品", u"68#", u"桶", 520},
-    {u"润滑脂", u"易耗品", u"锂基脂2#", u"公斤", 26},
-    {u"交流接触器", u"电气配件", u"CJX2-2510", u"个", 65},
-    {u"热继电器", u"电气配件", u"JR36-20", u"个", 48},
-    {u"中间继电器", u"电气配件", u"MY4NJ", u"个", 15},
-    {u"接近开关", u"电气配件", u"LJ12A3-4-Z/BX", u"个", 32},
-    {u"变频器", u"电气配件", u"2.2kW", u"台", 1350},
-    {u"伺服电机", u"电气配件", u"1.5kW", u"台", 3200},
-    {u"油封", u"机械配件", u"TC40×62×8", u"个", 6.5},
-    {u"O形密封圈", u"易耗品", u"Φ50×3.1", u"个", 1.2},
-    {u"过滤器滤芯", u"易耗品", u"HX-63×10", u"个", 95},
-    {u"空气滤芯", u"易耗品", u"C1140", u"个", 120},
-    {u"刀片", u"易耗品", u"CNMG120408", u"片", 28},
-    {u"砂轮", u"易耗品", u"PSA400×40×127", u"片", 260},
-    {u"保险丝", u"电气配件", u"RT14-20A", u"个", 3.5},
-};
-
 QString dateText(const QDate& date) {
     return DateText::toStorage(date);
 }
@@ -317,11 +286,22 @@ bool DemoData::fill(int items) {
     Transaction transaction(m_db);
     if (!transaction.isActive())
         return fail(m_db.lastError());
-    if (!fillTrees() || !fillCodeLists() || !fillCaptions() || !fillParts() || !fillItems(items))
+    if (!fillTrees() || !fillCodeLists() || !fillCaptions())
+        return false;
+    DemoParts store(m_db, m_random);
+    if (!store.fill(m_partCount, m_movementCount))
+        return fail(store.lastError());
+    m_parts = store.parts();
+    if (!fillItems(items))
         return false;
     if (!transaction.commit())
         return fail(m_db.lastError());
     return true;
+}
+
+void DemoData::setPartsStore(int parts, int movements) {
+    m_partCount = parts;
+    m_movementCount = movements;
 }
 
 bool DemoData::fillTrees() {
@@ -407,27 +387,6 @@ bool DemoData::fillCaptions() {
         if (!m_db.execute(QStringLiteral("UPDATE KeyValue SET F_Value = ? WHERE F_ID = ?"),
                           {captions.at(i), ids.at(i)}))
             return fail(m_db.lastError());
-    }
-    return true;
-}
-
-bool DemoData::fillParts() {
-    int n = 0;
-    for (const PartDef& p : partDefs) {
-        const Part part{QStringLiteral("PJ%1").arg(++n, 4, 10, QLatin1Char('0')),
-                        text(p.name),
-                        text(p.type),
-                        text(p.spec),
-                        text(p.unit),
-                        p.price};
-        if (!m_db.execute(
-                QStringLiteral("INSERT INTO t_goods (F_code, F_name, F_type, F_spec, F_unit, F_address, "
-                               "F_price1, F_price2, F_amount, F_rate, F_mem, F_flag, F_IFduihuan) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, '', 0, 0)"),
-                {part.code, part.name, part.type, part.spec, part.unit, QStringLiteral("中国"), part.price,
-                 cents(part.price * 0.8), number(5, 200)}))
-            return fail(m_db.lastError());
-        m_parts.append(part);
     }
     return true;
 }
@@ -658,7 +617,7 @@ bool DemoData::fillItems(int items) {
 
 bool DemoData::addAccessories(Inserts& inserts, const Item& item) {
     for (int n = number(1, 3); n > 0; --n) {
-        const Part& part = m_parts.at(number(0, int(m_parts.size()) - 1));
+        const DemoParts::Part& part = m_parts.at(number(0, int(m_parts.size()) - 1));
         const int count = number(1, 4);
         if (!Inserts::run(inserts.accessory,
                           {item.id, part.code, part.name, part.spec, QStringLiteral("中国"), part.unit, count,
@@ -670,7 +629,7 @@ bool DemoData::addAccessories(Inserts& inserts, const Item& item) {
 
 bool DemoData::addPartsUsed(QSqlQuery& insert, qint64 group) {
     for (int n = number(1, 3); n > 0; --n) {
-        const Part& part = m_parts.at(number(0, int(m_parts.size()) - 1));
+        const DemoParts::Part& part = m_parts.at(number(0, int(m_parts.size()) - 1));
         const int count = number(1, 6);
         if (!Inserts::run(insert, {group, part.code, part.name, part.type, part.spec, part.unit, count,
                                    part.price, cents(part.price * count), QString()}))

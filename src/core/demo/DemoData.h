@@ -1,5 +1,7 @@
 #pragma once
 
+#include "demo/DemoParts.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -12,10 +14,10 @@ class Database;
 class QSqlQuery;
 
 // Fills a new database with a realistic equipment register for newcomers and for measurements: the
-// equipment-type and department trees, a small parts catalogue, code-list values, custom field
-// captions, the items (every field filled, types and departments as tree paths, about 5 % retired),
-// accessories for some items, and a few change, maintenance, repair and accident records, the
-// maintenance and repair records with the parts they used. The same seed gives the same data.
+// equipment-type and department trees, code-list values, custom field
+// captions, the parts store (DemoParts), the items (every field filled, types and departments as tree paths,
+// about 5 % retired), accessories for some items, and a few change, maintenance, repair and accident records,
+// the maintenance and repair records with the parts they used. The same seed gives the same data.
 class DemoData {
 public:
     explicit DemoData(Database& db, quint64 seed = 20240601);
@@ -32,19 +34,14 @@ public:
 
     QString lastError() const { return m_error; }
 
+    // The size of the parts store fill() adds (DemoParts): parts and their receipts and returns.
+    void setPartsStore(int parts, int movements);
+
 private:
     struct TreeNode {
         QString path;
         QString name;
         int category = 0; // index of the level-1 node the node belongs to
-    };
-    struct Part {
-        QString code;
-        QString name;
-        QString type;
-        QString spec;
-        QString unit;
-        double price = 0;
     };
     // What the accessories and events of an item need to know of the model it was made from.
     struct Model {
@@ -66,7 +63,6 @@ private:
     bool fillTrees();
     bool fillCodeLists();
     bool fillCaptions();
-    bool fillParts();
     bool fillItems(int items);
     QVariantList makeModel(Model& model);
     static const QStringList& modelColumns();
@@ -92,7 +88,9 @@ private:
     std::mt19937_64 m_random;
     QList<TreeNode> m_types; // the nodes items are given: every level-2 and level-3 type
     QList<TreeNode> m_depts; // every department
-    QList<Part> m_parts;
+    QList<DemoParts::Part> m_parts;
+    int m_partCount = DemoParts::defaultParts;
+    int m_movementCount = DemoParts::defaultMovements;
     qint64 m_nextGroup = 1; // group number of maintenance and repair records
     QString m_error;
 };

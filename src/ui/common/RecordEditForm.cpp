@@ -54,7 +54,7 @@ void RecordEditForm::finishForm(QLayout* content) {
     connect(m_ok, &QPushButton::clicked, this, &RecordEditForm::save);
     connect(m_cancel, &QPushButton::clicked, this, &RecordEditForm::cancel);
     new EditDialogKeys(
-        this, [this] { save(); }, [this] { cancel(); });
+        this, [this] { save(); }, [this] { escape(); });
 }
 
 void RecordEditForm::setOutside(bool outside) {
@@ -134,6 +134,10 @@ bool RecordEditForm::save() {
 
 void RecordEditForm::cancel() {
     reject();
+}
+
+void RecordEditForm::escape() {
+    cancel();
 }
 
 void RecordEditForm::first() {

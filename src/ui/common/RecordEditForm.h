@@ -83,6 +83,8 @@ protected:
     virtual QWidget* firstBox() const = 0;
     // Settings from the session (formats, captions, input method), each time the form is prepared.
     virtual void applySettings();
+    // Esc: cancels; a form may ask first.
+    virtual void escape();
 
 private:
     void display(const TableRecord& record);

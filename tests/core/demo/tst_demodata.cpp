@@ -15,6 +15,7 @@ private Q_SLOTS:
     void treesAreConsistent();
     void itemsUseExistingPathsAndStates();
     void recordsBelongToItems();
+    void partsStoreIsConsistent();
     void refusesAFilledDatabase();
 
 private:
@@ -139,6 +140,28 @@ void TestDemoData::recordsBelongToItems() {
                       .arg(tables.at(0), tables.at(1))),
             0);
     }
+}
+
+// Every movement names a part; a part's stock is its opening stock (0 to 40) with its receipts added and
+// its returns taken away, and never below zero; categories and units are values of their code lists.
+void TestDemoData::partsStoreIsConsistent() {
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM t_goods")), DemoParts::defaultParts);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM t_GoodJTHrec")), DemoParts::defaultMovements);
+    QVERIFY(count(QStringLiteral("SELECT count(*) FROM t_GoodJTHrec WHERE F_OperFlag = -1")) > 0);
+    QCOMPARE(
+        count(QStringLiteral("SELECT count(*) FROM t_GoodJTHrec WHERE F_GoodCode NOT IN "
+                             "(SELECT F_code FROM t_goods) OR F_amount <= 0 OR F_OperFlag NOT IN (1, -1)")),
+        0);
+    QCOMPARE(
+        count(QStringLiteral(
+            "SELECT count(*) FROM t_goods g WHERE g.F_amount - coalesce((SELECT sum(m.F_amount * "
+            "m.F_OperFlag) "
+            "FROM t_GoodJTHrec m WHERE m.F_GoodCode = g.F_code), 0) NOT BETWEEN 0 AND 40 OR g.F_amount < 0")),
+        0);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM t_goods WHERE F_price1 <= 0 OR F_price2 <= 0 OR "
+                                  "F_type NOT IN (SELECT F_name FROM t_code WHERE F_type = 'pjtype') OR "
+                                  "F_unit NOT IN (SELECT F_name FROM t_code WHERE F_type = 'unit')")),
+             0);
 }
 
 void TestDemoData::refusesAFilledDatabase() {

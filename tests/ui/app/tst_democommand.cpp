@@ -78,8 +78,10 @@ int itemsIn(const QString& file) {
 
 void TestDemoCommand::fillsANewDatabaseOnce() {
     QTemporaryDir home;
-    const QStringList arguments{QStringLiteral("demo"), QStringLiteral("--home"), home.path(),
-                                QStringLiteral("--items"), QStringLiteral("50")};
+    const QStringList arguments{
+        QStringLiteral("demo"),    QStringLiteral("--home"),      home.path(),
+        QStringLiteral("--items"), QStringLiteral("50"),          QStringLiteral("--parts"),
+        QStringLiteral("30"),      QStringLiteral("--movements"), QStringLiteral("300")};
     const Run first = run(arguments);
     QCOMPARE(first.status, 0);
     QVERIFY2(first.out.contains(QStringLiteral("已建立演示数据库")), qPrintable(first.out));
@@ -89,6 +91,8 @@ void TestDemoCommand::fillsANewDatabaseOnce() {
         Database db;
         QVERIFY(db.open(file));
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SETs")).toInt(), 50);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t_goods")).toInt(), 30);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t_GoodJTHrec")).toInt(), 300);
     }
     const Run second = run(arguments);
     QCOMPARE(second.status, 1);
@@ -106,6 +110,14 @@ void TestDemoCommand::refusesFaultyArguments_data() {
         << QStringList{QStringLiteral("demo"), QStringLiteral("--items"), QStringLiteral("10000001")};
     QTest::newRow("largest integer") << QStringList{QStringLiteral("demo"), QStringLiteral("--items"),
                                                     QStringLiteral("2147483647")};
+    QTest::newRow("no parts") << QStringList{QStringLiteral("demo"), QStringLiteral("--items"),
+                                             QStringLiteral("5"), QStringLiteral("--parts"),
+                                             QStringLiteral("0")};
+    QTest::newRow("movements not a number")
+        << QStringList{QStringLiteral("demo"), QStringLiteral("--items"), QStringLiteral("5"),
+                       QStringLiteral("--movements"), QStringLiteral("many")};
+    QTest::newRow("parts for another command")
+        << QStringList{QStringLiteral("init"), QStringLiteral("--parts"), QStringLiteral("5")};
     QTest::newRow("count for another command")
         << QStringList{QStringLiteral("init"), QStringLiteral("--items"), QStringLiteral("5")};
 }
