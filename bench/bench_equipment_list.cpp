@@ -18,6 +18,7 @@
 #include "db/Database.h"
 #include "db/DatabaseAddress.h"
 #include "db/DatabaseCreator.h"
+#include "db/Schema.h"
 #include "demo/DemoData.h"
 #include "equipment/EquipmentFilter.h"
 #include "equipment/EquipmentListModel.h"
@@ -228,11 +229,14 @@ DatabaseAddress serverDatabase(const Options& options, int items, double* demoSe
         return {};
     }
     *demoSeconds = double(timer.elapsed()) / 1000;
-    // The planner's statistics and the table's visibility map as the server's automatic vacuum leaves
-    // them a minute after a large insert (the map lets a count be read from an index alone).
-    if (!db.execute(QStringLiteral("VACUUM (ANALYZE)"))) {
-        out << "cannot analyse " << name << ": " << db.lastError() << "\n";
-        return {};
+    // The planner's statistics and the register's visibility map as the server's automatic vacuum
+    // leaves them a minute after a large insert (the map lets a count be read from an index alone). Only
+    // the register's tables: the system catalogues belong to the server's superuser.
+    for (const TableDef& table : Schema::tables()) {
+        if (!db.execute(QStringLiteral("VACUUM (ANALYZE) %1").arg(table.name))) {
+            out << "cannot analyse " << name << ": " << db.lastError() << "\n";
+            return {};
+        }
     }
     return address;
 }
