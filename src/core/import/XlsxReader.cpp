@@ -1,0 +1,298 @@
+#include "import/XlsxReader.h"
+
+#include "import/SheetBuilder.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+namespace {
+
+const QString notWorkbook = QStringLiteral("不是可以读取的 Excel 文件");
+
+// The member path a relationship target names, relative to the workbook part's folder unless absolute.
+QString memberOf(const QString& target) {
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QStringList parts = QStringLiteral("xl/%1").arg(target).split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size();) {
+        if (parts.at(i) == QStringLiteral("..") && i > 0) {
+            parts.remove(i - 1, 2);
+            --i;
+        } else if (parts.at(i) == QStringLiteral(".")) {
+            parts.remove(i);
+        } else {
+            ++i;
+        }
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QStringView attribute(const QXmlStreamReader& xml, QStringView name) {
+    for (const QXmlStreamAttribute& a : xml.attributes()) {
+        if (a.name() == name)
+            return a.value();
+    }
+    return {};
+}
+
+// The column (from 0) of a cell reference such as "AB12"; -1 when it names none.
+int columnOf(QStringView reference) {
+    int column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference.at(i).isLetter(); ++i)
+        column = column * 26 + (reference.at(i).toUpper().unicode() - u'A' + 1);
+    return i == 0 ? -1 : column - 1;
+}
+
+// An ISO date cell ("2024-03-05T08:30:00") as the reader writes dates.
+QString isoDateText(const QString& value) {
+    const QDateTime dateTime = QDateTime::fromString(value.left(19), Qt::ISODate);
+    if (dateTime.isValid())
+        return dateTime.time() == QTime(0, 0) ? dateTime.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                              : dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : value;
+}
+
+} // namespace
+
+XlsxReader::~XlsxReader() {
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+bool XlsxReader::load(const QString& path) {
+    int error = 0;
+    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!m_zip)
+        return fail(notWorkbook);
+    return readWorkbook() && readSharedStrings() && readStyles();
+}
+
+bool XlsxReader::parse(const QString& member, const Handler& handler, bool required,
+                       const Progress& progress) {
+    const QByteArray name = member.toUtf8();
+    const zip_int64_t index = zip_name_locate(m_zip, name.constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return !required || fail(notWorkbook);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const qint64 total =
+        zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+            ? qint64(stat.size)
+            : 0;
+    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file)
+        return fail(notWorkbook);
+    QXmlStreamReader xml;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    qint64 done = 0;
+    bool more = true;
+    bool ok = true;
+    while (ok) {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.tokenType() != QXmlStreamReader::Invalid)
+                handler(xml);
+        }
+        if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            break;
+        if (!more) {
+            ok = false;
+            break;
+        }
+        const zip_int64_t got = zip_fread(file, chunk.data(), zip_uint64_t(chunk.size()));
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        more = got > 0;
+        done += got;
+        xml.addData(QByteArray(chunk.constData(), qsizetype(got)));
+        if (progress && !progress(done, total)) {
+            zip_fclose(file);
+            m_cancelled = true;
+            return false;
+        }
+    }
+    zip_fclose(file);
+    if (!ok || xml.hasError())
+        return fail(notWorkbook);
+    return true;
+}
+
+bool XlsxReader::readWorkbook() {
+    QHash<QString, QString> targets;
+    const bool rels = parse(
+        QStringLiteral("xl/_rels/workbook.xml.rels"),
+        [&targets](QXmlStreamReader& xml) {
+            if (xml.isStartElement() && xml.name() == QStringLiteral("Relationship") &&
+                attribute(xml, u"Type").endsWith(QStringLiteral("/worksheet")))
+                targets.insert(attribute(xml, u"Id").toString(),
+                               memberOf(attribute(xml, u"Target").toString()));
+        },
+        true);
+    if (!rels)
+        return false;
+    const bool workbook = parse(
+        QStringLiteral("xl/workbook.xml"),
+        [this, &targets](QXmlStreamReader& xml) {
+            if (!xml.isStartElement())
+                return;
+            if (xml.name() == QStringLiteral("workbookPr")) {
+                const QStringView date1904 = attribute(xml, u"date1904");
+                m_system1904 = date1904 == QStringLiteral("1") || date1904 == QStringLiteral("true");
+            } else if (xml.name() == QStringLiteral("sheet")) {
+                const QString member = targets.value(attribute(xml, u"id").toString());
+                if (!member.isEmpty()) {
+                    m_names << attribute(xml, u"name").toString();
+                    m_members << member;
+                }
+            }
+        },
+        true);
+    return workbook;
+}
+
+bool XlsxReader::readSharedStrings() {
+    QString text;
+    bool inText = false;
+    int phonetic = 0;
+    return parse(
+        QStringLiteral("xl/sharedStrings.xml"),
+        [&](QXmlStreamReader& xml) {
+            if (xml.isStartElement()) {
+                if (xml.name() == QStringLiteral("si"))
+                    text.clear();
+                else if (xml.name() == QStringLiteral("rPh"))
+                    ++phonetic;
+                else if (xml.name() == QStringLiteral("t"))
+                    inText = phonetic == 0;
+            } else if (xml.isEndElement()) {
+                if (xml.name() == QStringLiteral("si"))
+                    m_strings.append(text);
+                else if (xml.name() == QStringLiteral("rPh"))
+                    --phonetic;
+                else if (xml.name() == QStringLiteral("t"))
+                    inText = false;
+            } else if (xml.isCharacters() && inText) {
+                text += xml.text();
+            }
+        },
+        false);
+}
+
+bool XlsxReader::readStyles() {
+    QHash<int, QString> custom;
+    QList<int> styleFormats;
+    bool inCellXfs = false;
+    const bool ok = parse(
+        QStringLiteral("xl/styles.xml"),
+        [&](QXmlStreamReader& xml) {
+            if (xml.isStartElement() && xml.name() == QStringLiteral("numFmt")) {
+                custom.insert(attribute(xml, u"numFmtId").toInt(), attribute(xml, u"formatCode").toString());
+            } else if (xml.name() == QStringLiteral("cellXfs")) {
+                inCellXfs = xml.isStartElement();
+            } else if (inCellXfs && xml.isStartElement() && xml.name() == QStringLiteral("xf")) {
+                styleFormats << attribute(xml, u"numFmtId").toInt();
+            }
+        },
+        false);
+    for (const int id : styleFormats)
+        m_styleKinds << (custom.contains(id) ? CellDateFormat::ofCode(custom.value(id))
+                                             : CellDateFormat::ofBuiltIn(id));
+    return ok;
+}
+
+bool XlsxReader::read(const QString& sheetName, Sheet& sheet, const Progress& progress) {
+    clearError();
+    m_cancelled = false;
+    const qsizetype index = m_names.indexOf(sheetName);
+    if (index < 0)
+        return fail(QStringLiteral("没有名为“%1”的表").arg(sheetName));
+    SheetBuilder builder(sheetName);
+    SheetRow row;
+    bool inRow = false;
+    int line = 0;
+    int column = -1;
+    QString type;
+    int style = 0;
+    QString value;
+    bool capture = false;
+    const auto cellText = [&]() -> QString {
+        if (type == QStringLiteral("s")) {
+            bool ok = false;
+            const int i = value.trimmed().toInt(&ok);
+            return ok ? m_strings.at(i) : QString();
+        }
+        if (type == QStringLiteral("b"))
+            return value.trimmed() == QStringLiteral("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        if (type == QStringLiteral("d"))
+            return isoDateText(value.trimmed());
+        if (type == QStringLiteral("str") || type == QStringLiteral("inlineStr") ||
+            type == QStringLiteral("e"))
+            return value;
+        if (value.trimmed().isEmpty())
+            return {};
+        bool ok = false;
+        const double number = value.trimmed().toDouble(&ok);
+        if (!ok)
+            return value;
+        const CellDateFormat::Kind kind =
+            style >= 0 && style < m_styleKinds.size() ? m_styleKinds.at(style) : CellDateFormat::Kind::Number;
+        const QString date = CellDateFormat::text(number, kind, m_system1904);
+        return date.isEmpty() ? QString::number(number, 'g', 15) : date;
+    };
+    const bool ok = parse(
+        m_members.at(index),
+        [&](QXmlStreamReader& xml) {
+            if (xml.isStartElement()) {
+                const QStringView name = xml.name();
+                if (name == QStringLiteral("row")) {
+                    const int number = attribute(xml, u"r").toInt();
+                    line = number > 0 ? number : line + 1;
+                    row = SheetRow(line);
+                    inRow = true;
+                    column = -1;
+                } else if (name == QStringLiteral("c") && inRow) {
+                    const int given = columnOf(attribute(xml, u"r"));
+                    column = given >= 0 ? given : column + 1;
+                    type = attribute(xml, u"t").toString();
+                    style = attribute(xml, u"s").toInt();
+                    value.clear();
+                } else if (name == QStringLiteral("v") ||
+                           (name == QStringLiteral("t") && type == QStringLiteral("inlineStr"))) {
+                    capture = true;
+                }
+            } else if (xml.isEndElement()) {
+                const QStringView name = xml.name();
+                if (name == QStringLiteral("v") || name == QStringLiteral("t")) {
+                    capture = false;
+                } else if (name == QStringLiteral("c") && inRow && column >= 0) {
+                    const QString text = cellText();
+                    if (!text.isEmpty())
+                        row.set(column, text);
+                } else if (name == QStringLiteral("row")) {
+                    // Rows left out of the file hold nothing; the headings are the sheet's first row.
+                    if (!builder.hasHeadings() && line > 1)
+                        builder.add(SheetRow(1));
+                    builder.add(std::move(row));
+                    inRow = false;
+                }
+            } else if (xml.isCharacters() && capture) {
+                value += xml.text();
+            }
+        },
+        true, progress);
+    if (!ok) {
+        if (m_cancelled)
+            clearError();
+        return false;
+    }
+    sheet = builder.finish();
+    return true;
+}
