@@ -18,6 +18,11 @@
 #include "grid/GridLayoutCatalog.h"
 #include "grid/GridLayoutStore.h"
 #include "grid/ListExport.h"
+#include "import/EquipmentImport.h"
+#include "import/ImportMapping.h"
+#include "import/ImportPreviewModel.h"
+#include "import/ImportRegisterLookup.h"
+#include "import/SpreadsheetReader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,6 +79,8 @@ CommandLine::CommandLine(const QStringList& arguments) {
             value = arguments.at(++i);
             if (value.trimmed().isEmpty())
                 m_error = QStringLiteral("%1 需要一个不为空的路径").arg(a);
+        } else if (a == QStringLiteral("--sheet") && i + 1 < arguments.size()) {
+            m_sheet = arguments.at(++i);
         } else if (a == QStringLiteral("--items") && i + 1 < arguments.size()) {
             m_items = arguments.at(++i);
         } else if ((a == QStringLiteral("--parts") || a == QStringLiteral("--movements")) &&
@@ -87,7 +94,8 @@ CommandLine::CommandLine(const QStringList& arguments) {
             m_command = QStringLiteral("help");
         } else if (m_command.isEmpty() && !a.startsWith(QLatin1Char('-'))) {
             m_command = a;
-        } else if (m_command == QStringLiteral("export") && !a.startsWith(QLatin1Char('-'))) {
+        } else if ((m_command == QStringLiteral("export") || m_command == QStringLiteral("import")) &&
+                   !a.startsWith(QLatin1Char('-'))) {
             m_operands << a;
         } else if (!a.startsWith(QStringLiteral("-platform")) && !a.startsWith(QStringLiteral("-style"))) {
             m_error = QStringLiteral("无法识别的参数：%1").arg(a);
@@ -110,6 +118,10 @@ CommandLine::CommandLine(const QStringList& arguments) {
     }
     if (m_command == QStringLiteral("export") && m_operands.size() != 2)
         m_error = QStringLiteral("export 需要两个参数：网格名称和文件名");
+    if (m_command == QStringLiteral("import") && m_operands.size() != 1)
+        m_error = QStringLiteral("import 需要一个参数：要导入的文件（.xlsx、.xls 或 .csv）");
+    if (!m_sheet.isEmpty() && m_command != QStringLiteral("import"))
+        m_error = QStringLiteral("--sheet 只能用于 import 命令");
     if (m_force && m_command != QStringLiteral("export"))
         m_error = QStringLiteral("--force 只能用于 export 命令");
     if (!m_items.isEmpty() && m_command != QStringLiteral("demo"))
@@ -136,6 +148,9 @@ QString CommandLine::usage() {
                "                                           配件数量（默认 %1）和进退货记录数量（默认 %2）\n"
                "  trsets export setmain 文件.xlsx [--home 文件夹] [--force]\n"
                "                                           导出设备列表（--force：替换已有的文件）\n"
+               "  trsets import 文件 [--sheet 表名] [--home 文件夹]\n"
+               "                                           "
+               "从 .xlsx、.xls 或 .csv 文件导入设备资料（有错误时什么都不导入）\n"
                "服务器地址写作 postgresql://用户@主机[:端口]/数据库名；密码不写在命令行上，\n"
                "而由 PostgreSQL 的密码文件、服务文件或环境变量 PGPASSWORD 提供。\n")
         .arg(DemoParts::defaultParts)
@@ -167,6 +182,8 @@ int CommandLine::run(QTextStream& out, QTextStream& err) {
         return demo(out, err);
     if (m_command == QStringLiteral("copy"))
         return copy(out, err);
+    if (m_command == QStringLiteral("import"))
+        return importFile(out, err);
     err << QStringLiteral("未知的命令：%1").arg(m_command) << Qt::endl << usage();
     return 2;
 }
@@ -502,5 +519,78 @@ int CommandLine::copy(QTextStream& out, QTextStream& err) {
                .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
         << Qt::endl
         << QStringLiteral("图片没有复制，仍在程序文件夹的图片文件夹中") << Qt::endl;
+    return 0;
+}
+
+int CommandLine::importFile(QTextStream& out, QTextStream& err) {
+    const QString path = QFileInfo(m_operands.at(0)).absoluteFilePath();
+    QString error;
+    const std::unique_ptr<SpreadsheetReader> reader = SpreadsheetReader::open(path, &error);
+    if (!reader) {
+        err << QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(path), error) << Qt::endl;
+        return 1;
+    }
+    const QStringList sheets = reader->sheetNames();
+    const QString sheetName = m_sheet.isEmpty() ? sheets.value(0) : m_sheet;
+    if (!sheets.contains(sheetName)) {
+        err << QStringLiteral("文件中没有名为“%1”的表；文件中的表：%2")
+                   .arg(sheetName, sheets.join(QStringLiteral("、")))
+            << Qt::endl;
+        return 1;
+    }
+    Sheet sheet;
+    if (!reader->read(sheetName, sheet)) {
+        err << QStringLiteral("无法读取表“%1”：%2").arg(sheetName, reader->errorText()) << Qt::endl;
+        return 1;
+    }
+    ConsoleMessages messages(err);
+    DataModule data(folderFor(m_home), messages);
+    if (data.connect() != DataModule::OpenResult::Opened) {
+        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+        return 1;
+    }
+    std::optional<ImportMapping> mapping = ImportMapping::load(data.db(), QStringLiteral("sets"), &error);
+    if (!mapping) {
+        err << QStringLiteral("无法读取导入字段的对应关系：%1").arg(error) << Qt::endl;
+        return 1;
+    }
+    const QStringList missing = mapping->matchTo(sheet.headings);
+    if (!missing.isEmpty())
+        out << QStringLiteral("表中没有这些列，相应的字段不导入：%1").arg(missing.join(QStringLiteral("、")))
+            << Qt::endl;
+    ImportRegisterLookup lookup(data.db());
+    ImportPreviewModel preview(lookup);
+    if (!preview.build(sheet, *mapping)) {
+        err << QStringLiteral("无法检查设备编号：%1").arg(data.db().lastError()) << Qt::endl;
+        return 1;
+    }
+    constexpr int shownProblems = 20;
+    const QList<ImportPreviewModel::Problem> problems = preview.problems(shownProblems, true);
+    if (!problems.isEmpty()) {
+        for (const ImportPreviewModel::Problem& problem : problems)
+            err << QStringLiteral("第 %1 行，字段“%2”：%3")
+                       .arg(problem.line)
+                       .arg(problem.field, problem.reason)
+                << Qt::endl;
+        err << QStringLiteral("文件中有错误（以上最多列出 %1 处），没有导入任何设备").arg(shownProblems)
+            << Qt::endl;
+        return 1;
+    }
+    if (preview.rows() == 0) {
+        err << QStringLiteral("表“%1”中没有要导入的行（列标题与导入字段对不上，或者表是空的）").arg(sheetName)
+            << Qt::endl;
+        return 1;
+    }
+    EquipmentImport import(data.db(), QDate::currentDate());
+    if (!import.write(preview)) {
+        err << QStringLiteral("导入失败，没有导入任何设备：%1").arg(import.errorText()) << Qt::endl;
+        return 1;
+    }
+    for (const ImportPreviewModel::Problem& notice : preview.problems(shownProblems, false))
+        out << QStringLiteral("提示：第 %1 行，字段“%2”：%3")
+                   .arg(notice.line)
+                   .arg(notice.field, notice.reason)
+            << Qt::endl;
+    out << QStringLiteral("已从表“%1”导入 %2 台设备").arg(sheetName).arg(import.rowsWritten()) << Qt::endl;
     return 0;
 }

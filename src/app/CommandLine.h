@@ -15,6 +15,9 @@ class QTextStream;
 //   trsets export setmain FILE.xlsx [--home DIR] [--force]
 //                                          writes the equipment list as the main window shows it;
 //                                          an existing file is replaced only with --force
+//   trsets import FILE [--sheet NAME] [--home DIR]
+//                                          imports equipment items from an .xlsx, .xls or .csv file
+//                                          with the default mapping; on any fault nothing is written
 //   trsets demo   [--home DIR] --items N   creates the program folder and a new database filled
 //                                          with N demonstration items
 //   trsets init   --server URL             creates the register in an empty database on a server
@@ -50,6 +53,7 @@ private:
     int exportList(QTextStream& out, QTextStream& err);
     int demo(QTextStream& out, QTextStream& err);
     int copy(QTextStream& out, QTextStream& err);
+    int importFile(QTextStream& out, QTextStream& err);
     // The register the command works on: the server of --server, else the database of the program folder
     // (a server when `ds` names one); invalid, with the reason written to err, when `ds` is faulty.
     DatabaseAddress registerAddress(QTextStream& err) const;
@@ -61,6 +65,7 @@ private:
     QString m_target;
     QString m_server;
     DatabaseAddress m_serverAddress;
+    QString m_sheet;
     QString m_items;
     QString m_parts;
     QString m_movements;
