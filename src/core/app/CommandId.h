@@ -45,4 +45,6 @@ enum class CommandId {
     DetailSaveGrid,
     DetailExport,
     DetailApprove,
+    // 数据: the spreadsheet import of equipment
+    ImportEquipment,
 };

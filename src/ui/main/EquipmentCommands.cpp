@@ -11,6 +11,7 @@
 #include "common/TfrmRowArrangeGl.h"
 #include "equipment/EquipmentListModel.h"
 #include "equipment/TfrmSETedit.h"
+#include "import/TfrmExcelImport.h"
 #include "main/EquipmentBrowser.h"
 
 namespace {
@@ -55,6 +56,13 @@ EquipmentCommands::EquipmentCommands(DataModule& dataModule, CommandRegistry& co
         [this] { exportList(); });
     add(CommandId::ClearEmptyRows, RightCode::Delete, QStringLiteral("清除导入空行"), QStringLiteral("数据"),
         [this] { clearImportedEmptyRows(); });
+    add(CommandId::ImportEquipment, RightCode::ImportContracts, QStringLiteral("导入设备资料"),
+        QStringLiteral("数据"), [this] { importEquipment(); });
+}
+
+void EquipmentCommands::importEquipment() {
+    if (TfrmExcelImport::ImportInto(m_data, QStringLiteral("sets"), m_window) > 0)
+        m_browser.model()->refreshRows();
 }
 
 void EquipmentCommands::deleteCurrentItem() {

@@ -16,8 +16,8 @@ class QWidget;
 
 // The commands of the equipment list, registered with the rights that govern them: add, copy,
 // modify and delete an item, sort, choose the fields, save the grid layout, export, the pop-up menu's
-// batch change of type or department, and the removal of empty imported rows. The commands ask the
-// operator; the equipment store only writes.
+// batch change of type or department, the spreadsheet import and the removal of empty imported rows. The
+// commands ask the operator; the equipment store only writes.
 class EquipmentCommands : public QObject {
     Q_OBJECT
 
@@ -27,6 +27,8 @@ public:
 
     void deleteCurrentItem();
     void clearImportedEmptyRows();
+    // Runs the import wizard for the equipment register and shows the new rows.
+    void importEquipment();
     void changeSelectedPaths(EquipmentStore::PathColumn column);
     void openEditForm(EditMode mode);
     void sortList();

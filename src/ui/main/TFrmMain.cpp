@@ -209,7 +209,7 @@ void TFrmMain::buildMenus() {
     addCommandActions(m_menus[QStringLiteral("输出")], {CommandId::Export});
 
     QMenu* dataMenu = m_menus[QStringLiteral("数据")];
-    addCommandActions(dataMenu, {CommandId::ClearEmptyRows});
+    addCommandActions(dataMenu, {CommandId::ImportEquipment, CommandId::ClearEmptyRows});
     dataMenu->addSeparator();
     addCommandActions(dataMenu, {CommandId::CompactDatabase, CommandId::NetworkDatabase});
 

@@ -85,6 +85,8 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
     QTest::newRow("203") << clerk << QList<int>{203}
                          << QList<CommandId>{CommandId::Delete, CommandId::ClearEmptyRows} + tools
                          << QList<CommandId>{CommandId::Delete} << QList<CommandId>{CommandId::Delete};
+    QTest::newRow("501") << clerk << QList<int>{501} << QList<CommandId>{CommandId::ImportEquipment} + tools
+                         << QList<CommandId>{} << QList<CommandId>{};
     QTest::newRow("102 301 505") << clerk << QList<int>{102, 301, 505}
                                  << QList<CommandId>{CommandId::ChangePassword, CommandId::ChangeOperator,
                                                      CommandId::Exit, CommandId::Export,
@@ -107,6 +109,7 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                             CommandId::ChooseFields,
                             CommandId::SaveGrid,
                             CommandId::Export,
+                            CommandId::ImportEquipment,
                             CommandId::ClearEmptyRows,
                             CommandId::CompactDatabase,
                             CommandId::NetworkDatabase} +
