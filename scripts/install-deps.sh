@@ -8,7 +8,7 @@ packages=(
     libqt6sql6-sqlite libqt6sql6-psql
     libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev libsodium-dev libicu-dev mdbtools-dev
     fonts-noto-cjk qt6-translations-l10n
-    poppler-utils xvfb sqlite3 unzip
+    poppler-utils xvfb sqlite3 unzip zbar-tools
     postgresql postgresql-client
 )
 

@@ -23,6 +23,10 @@
 #include "import/ImportPreviewModel.h"
 #include "import/ImportRegisterLookup.h"
 #include "import/SpreadsheetReader.h"
+#include "report/EquipmentReports.h"
+#include "report/ReportCatalogue.h"
+#include "report/ReportJob.h"
+#include "report/ReportPdfWriter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,6 +90,9 @@ CommandLine::CommandLine(const QStringList& arguments) {
         } else if ((a == QStringLiteral("--parts") || a == QStringLiteral("--movements")) &&
                    i + 1 < arguments.size()) {
             (a == QStringLiteral("--parts") ? m_parts : m_movements) = arguments.at(++i);
+        } else if ((a == QStringLiteral("--pdf") || a == QStringLiteral("--item")) &&
+                   i + 1 < arguments.size()) {
+            (a == QStringLiteral("--pdf") ? m_pdf : m_item) = arguments.at(++i);
         } else if (a == QStringLiteral("--force")) {
             m_force = true;
         } else if (a == QStringLiteral("--version") || a == QStringLiteral("-v")) {
@@ -94,7 +101,8 @@ CommandLine::CommandLine(const QStringList& arguments) {
             m_command = QStringLiteral("help");
         } else if (m_command.isEmpty() && !a.startsWith(QLatin1Char('-'))) {
             m_command = a;
-        } else if ((m_command == QStringLiteral("export") || m_command == QStringLiteral("import")) &&
+        } else if ((m_command == QStringLiteral("export") || m_command == QStringLiteral("import") ||
+                    m_command == QStringLiteral("report")) &&
                    !a.startsWith(QLatin1Char('-'))) {
             m_operands << a;
         } else if (!a.startsWith(QStringLiteral("-platform")) && !a.startsWith(QStringLiteral("-style"))) {
@@ -122,8 +130,12 @@ CommandLine::CommandLine(const QStringList& arguments) {
         m_error = QStringLiteral("import 需要一个参数：要导入的文件（.xlsx、.xls 或 .csv）");
     if (!m_sheet.isEmpty() && m_command != QStringLiteral("import"))
         m_error = QStringLiteral("--sheet 只能用于 import 命令");
-    if (m_force && m_command != QStringLiteral("export"))
-        m_error = QStringLiteral("--force 只能用于 export 命令");
+    if (m_force && m_command != QStringLiteral("export") && m_command != QStringLiteral("report"))
+        m_error = QStringLiteral("--force 只能用于 export 和 report 命令");
+    if (m_command == QStringLiteral("report") && (m_operands.size() != 1 || m_pdf.isEmpty()))
+        m_error = QStringLiteral("report 需要报表名称和 --pdf 文件名");
+    if ((!m_pdf.isEmpty() || !m_item.isEmpty()) && m_command != QStringLiteral("report"))
+        m_error = QStringLiteral("--pdf 和 --item 只能用于 report 命令");
     if (!m_items.isEmpty() && m_command != QStringLiteral("demo"))
         m_error = QStringLiteral("--items 只能用于 demo 命令");
     if ((!m_parts.isEmpty() || !m_movements.isEmpty()) && m_command != QStringLiteral("demo"))
@@ -151,6 +163,9 @@ QString CommandLine::usage() {
                "  trsets import 文件 [--sheet 表名] [--home 文件夹]\n"
                "                                           "
                "从 .xlsx、.xls 或 .csv 文件导入设备资料（有错误时什么都不导入）\n"
+               "  trsets report 报表 --pdf 文件.pdf [--item 设备编号] [--home 文件夹] [--force]\n"
+               "                                           把设备报表（如 frSetList 或 设备档案列表）输出为 "
+               "PDF\n"
                "服务器地址写作 postgresql://用户@主机[:端口]/数据库名；密码不写在命令行上，\n"
                "而由 PostgreSQL 的密码文件、服务文件或环境变量 PGPASSWORD 提供。\n")
         .arg(DemoParts::defaultParts)
@@ -184,6 +199,8 @@ int CommandLine::run(QTextStream& out, QTextStream& err) {
         return copy(out, err);
     if (m_command == QStringLiteral("import"))
         return importFile(out, err);
+    if (m_command == QStringLiteral("report"))
+        return report(out, err);
     err << QStringLiteral("未知的命令：%1").arg(m_command) << Qt::endl << usage();
     return 2;
 }
@@ -195,6 +212,7 @@ QString CommandLine::createDatabase(QTextStream& err) {
             << Qt::endl;
         return {};
     }
+    ReportCatalogue(folder).installMissing();
     ConsoleMessages messages(err);
     DataModule data(folder, messages);
     const QString file = ProgramFolder::databaseFileIn(data.databaseFolder());
@@ -261,6 +279,7 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
             << Qt::endl;
         return 1;
     }
+    ReportCatalogue(folder).installMissing();
     ConsoleMessages messages(err);
     DataModule data(folder, messages);
     const QString file = ProgramFolder::databaseFileIn(data.databaseFolder());
@@ -592,5 +611,85 @@ int CommandLine::importFile(QTextStream& out, QTextStream& err) {
                    .arg(notice.field, notice.reason)
             << Qt::endl;
     out << QStringLiteral("已从表“%1”导入 %2 台设备").arg(sheetName).arg(import.rowsWritten()) << Qt::endl;
+    return 0;
+}
+
+int CommandLine::report(QTextStream& out, QTextStream& err) {
+    const EquipmentReports::Report* report = EquipmentReports::find(m_operands.at(0));
+    if (!report) {
+        QStringList known;
+        for (const EquipmentReports::Report& r : EquipmentReports::reports())
+            known << QStringLiteral("%1（%2）").arg(r.name, r.caption);
+        err << QStringLiteral("没有这个设备报表：%1\n可以输出：%2")
+                   .arg(m_operands.at(0), known.join(QStringLiteral("、")))
+            << Qt::endl;
+        return 2;
+    }
+    const QString path = QFileInfo(m_pdf).absoluteFilePath();
+    if (!m_force && QFileInfo::exists(path) && !SafeFileTarget::isDatabaseInUse(path)) {
+        err << QStringLiteral("文件已经存在：%1（要替换它，请加 --force）")
+                   .arg(QDir::toNativeSeparators(path))
+            << Qt::endl;
+        return 1;
+    }
+    ConsoleMessages messages(err);
+    DataModule data(folderFor(m_home), messages);
+    if (data.connect() != DataModule::OpenResult::Opened) {
+        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+        return 1;
+    }
+    QStringList settings;
+    QSqlQuery rows = data.db().run(QStringLiteral("select F_Value from KeyValue order by F_ID"));
+    while (rows.next())
+        settings << rows.value(0).toString();
+    data.session().setSettings(settings);
+
+    const SqlStatement list = EquipmentQuery::statement(EquipmentFilter{});
+    const SqlStatement first = EquipmentQuery::ordered(list, QStringLiteral("F_code, F_ID"));
+    const qint64 listed =
+        data.db()
+            .scalar(EquipmentQuery::counting(list).text, EquipmentQuery::counting(list).params)
+            .toLongLong();
+    qint64 item = 0;
+    if (m_item.isEmpty()) {
+        item = data.db().scalar(first.text + QStringLiteral(" LIMIT 1"), first.params).toLongLong();
+    } else {
+        item = data.db()
+                   .scalar(QStringLiteral("SELECT F_ID FROM SETs WHERE F_code = ? ORDER BY F_ID"),
+                           {m_item.trimmed()})
+                   .toLongLong();
+        if (item <= 0) {
+            err << QStringLiteral("没有编号为 %1 的设备").arg(m_item) << Qt::endl;
+            return 1;
+        }
+    }
+    if (listed == 0) {
+        err << QStringLiteral("设备列表是空的，没有要打印的内容") << Qt::endl;
+        return 1;
+    }
+    ReportJob job(
+        data.services(), data.folder(),
+        ReportValueFormat(data.session().formatA(), data.session().formatB(), data.session().formatC()));
+    if (!job.load(report->name)) {
+        err << job.errorText() << Qt::endl;
+        return 1;
+    }
+    EquipmentReports::bind(job, *report, list, item);
+    const std::unique_ptr<PreparedReport> prepared = job.prepare();
+    if (!prepared) {
+        err << QStringLiteral("报表没有生成：%1").arg(job.errorText()) << Qt::endl;
+        return 1;
+    }
+    ReportPdfWriter writer;
+    if (!writer.write(*prepared, path,
+                      m_force ? SafeFileTarget::Existing::Replace : SafeFileTarget::Existing::Refuse)) {
+        err << QStringLiteral("PDF 没有写成：%1").arg(writer.errorText()) << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("已把“%1”的 %2 页输出到：%3")
+               .arg(report->caption)
+               .arg(prepared->pageCount())
+               .arg(QDir::toNativeSeparators(path))
+        << Qt::endl;
     return 0;
 }

@@ -18,6 +18,9 @@ class QTextStream;
 //   trsets import FILE [--sheet NAME] [--home DIR]
 //                                          imports equipment items from an .xlsx, .xls or .csv file
 //                                          with the default mapping; on any fault nothing is written
+//   trsets report NAME --pdf FILE [--item CODE] [--home DIR] [--force]
+//                                          prints one of the equipment reports of the register's
+//                                          list (cards and forms: the first item, or the item CODE)
 //   trsets demo   [--home DIR] --items N   creates the program folder and a new database filled
 //                                          with N demonstration items
 //   trsets init   --server URL             creates the register in an empty database on a server
@@ -34,6 +37,8 @@ public:
 
     // True when the arguments name a command of the command-line mode (or are faulty).
     bool isCommand() const { return !m_command.isEmpty() || !m_error.isEmpty(); }
+    // True when the command lays out text (printing a report) and so needs a GUI application.
+    bool needsFonts() const { return m_command == QStringLiteral("report"); }
     // The program folder given by --home, or empty.
     const QString& home() const { return m_home; }
 
@@ -54,6 +59,7 @@ private:
     int demo(QTextStream& out, QTextStream& err);
     int copy(QTextStream& out, QTextStream& err);
     int importFile(QTextStream& out, QTextStream& err);
+    int report(QTextStream& out, QTextStream& err);
     // The register the command works on: the server of --server, else the database of the program folder
     // (a server when `ds` names one); invalid, with the reason written to err, when `ds` is faulty.
     DatabaseAddress registerAddress(QTextStream& err) const;
@@ -69,6 +75,8 @@ private:
     QString m_items;
     QString m_parts;
     QString m_movements;
+    QString m_pdf;
+    QString m_item;
     QStringList m_operands; // the words after the command
     QString m_error;
     bool m_force = false;

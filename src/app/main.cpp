@@ -7,12 +7,15 @@
 #include "common/MessageBox.h"
 #include "main/TFrmMain.h"
 #include "operators/TfrmOperLogin.h"
+#include "report/ReportCatalogue.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     {
@@ -21,7 +24,12 @@ int main(int argc, char* argv[]) {
             arguments << QString::fromLocal8Bit(argv[i]);
         CommandLine commandLine(arguments);
         if (commandLine.isCommand()) {
-            QCoreApplication app(argc, argv);
+            // Printing lays text out with fonts, which need a GUI application; it draws on no screen.
+            if (commandLine.needsFonts() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            const std::unique_ptr<QCoreApplication> app =
+                commandLine.needsFonts() ? std::make_unique<QGuiApplication>(argc, argv)
+                                         : std::make_unique<QCoreApplication>(argc, argv);
             QCoreApplication::setApplicationName(QStringLiteral("trsets"));
             const ProgramFolder folder =
                 commandLine.home().isEmpty() ? ProgramFolder::standard() : ProgramFolder(commandLine.home());
@@ -48,6 +56,8 @@ int main(int argc, char* argv[]) {
         messages.error(QStringLiteral("无法建立程序文件夹：") + folder.root());
         return 1;
     }
+    // Report templates missing from Qr/ come from the program; the user's own are left alone.
+    ReportCatalogue(folder).installMissing();
     DataModule data(folder, messages);
     const auto askWhere = [&data](const QString& tried, const QString& reason) {
         return StartUp::askWithDialog(data, tried, reason);

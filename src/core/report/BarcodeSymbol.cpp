@@ -17,8 +17,8 @@ BarcodeSymbol::BarcodeSymbol(Type type, const QString& data) {
     symbol->symbology = type == Type::QrCode ? BARCODE_QRCODE : BARCODE_CODE128;
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = 0;
-    symbol->border_width = 0;
-    symbol->whitespace_width = 0;
+    // The light margin a reader needs around the symbol is part of it.
+    symbol->output_options |= BARCODE_QUIET_ZONES;
     bool ascii = true;
     for (const QChar c : data)
         ascii = ascii && c.unicode() < 128;

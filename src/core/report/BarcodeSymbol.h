@@ -5,8 +5,8 @@
 #include <QSizeF>
 #include <QString>
 
-// A barcode encoded by libzint: the dark modules as rectangles in the symbol's own units, without
-// human-readable text.
+// A barcode encoded by libzint: the dark modules as rectangles in the symbol's own units, within its
+// quiet zone and without human-readable text.
 class BarcodeSymbol {
 public:
     enum class Type { Code128, QrCode };

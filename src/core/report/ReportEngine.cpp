@@ -325,8 +325,8 @@ ReportEngine::Rendered ReportEngine::render(const CompiledBand& band) const {
             item.kind = ReportPrimitive::Kind::Picture;
             item.image = o.image;
             item.keepAspectRatio = o.keepAspectRatio;
-            if (!o.text.isEmpty())
-                item.source = object.text.evaluate(*this, QString());
+            if (!o.text.isEmpty() && m_pictureFiles)
+                item.source = m_pictureFiles(object.text.evaluate(*this, QString()));
             break;
         case ReportObject::Kind::Barcode:
             item.kind = ReportPrimitive::Kind::Barcode;

@@ -44,6 +44,9 @@ public:
     void setVariable(const QString& name, const QVariant& value);
     void setFormats(const ReportValueFormat& formats) { m_formats = formats; }
     void setToday(const QDate& today) { m_today = today; }
+    // Where a picture's file is: given what its expression gave, the file to read, or empty to print
+    // no picture. Without it no picture file is read.
+    void setPictureFiles(std::function<QString(const QString&)> files) { m_pictureFiles = std::move(files); }
     // Told the rows read and the pages finished now and then; returning false cancels.
     void setProgress(std::function<bool(int rows, int pages)> progress) { m_progress = std::move(progress); }
 
@@ -119,6 +122,7 @@ private:
     ReportValueFormat m_formats;
     QDate m_today;
     std::function<bool(int, int)> m_progress;
+    std::function<QString(const QString&)> m_pictureFiles;
 
     QList<CompiledBand> m_bands;
     QList<int> m_groups; // group headers, outermost first

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/RightCode.h"
+#include "db/SqlStatement.h"
+
+#include <QList>
+#include <QString>
+
+class ReportJob;
+
+// The nine reports of the equipment list (设备档案列表 … 设备入库单), in the order the report manager
+// lists them, and the datasets they print: "frxMain" the listed items ordered by number (only the
+// current item for a template that prints the current item only), "frxDetail1" … "frxDetail6" each
+// item's accessories, pictures, documents, changes, maintenance and repairs, and for the department
+// and type reports "frxDM" the listed items ordered by department or type.
+class EquipmentReports {
+public:
+    struct Report {
+        QString name;
+        QString caption;
+        RightCode right;
+    };
+
+    static const QList<Report>& reports();
+    // The report with that template name or caption; nullptr when none.
+    static const Report* find(const QString& nameOrCaption);
+
+    // Binds the report's datasets: `list` is the list's statement without its order, `currentItem` the
+    // key of the list's current item.
+    static void bind(ReportJob& job, const Report& report, const SqlStatement& list, qint64 currentItem);
+};
