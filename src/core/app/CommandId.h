@@ -47,4 +47,15 @@ enum class CommandId {
     DetailApprove,
     // 数据: the spreadsheet import of equipment
     ImportEquipment,
+    // 输出: the report manager and the equipment reports
+    ReportManager,
+    EquipmentListReport,
+    EquipmentLabels,
+    DepartmentReport,
+    TypeReport,
+    AssetCard,
+    RepairSheet,
+    TransferSheet,
+    AcceptanceSheet,
+    StockInSheet,
 };

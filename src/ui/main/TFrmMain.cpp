@@ -17,6 +17,7 @@
 #include "operators/RightsCatalogue.h"
 #include "operators/TfrmModPass.h"
 #include "operators/TfrmOperLogin.h"
+#include "report/EquipmentReportCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,6 +128,7 @@ void TFrmMain::registerCommands() {
 
     m_navigation->registerCommands(m_commands);
     m_equipmentCommands = new EquipmentCommands(m_data, m_commands, *m_browser, this);
+    new EquipmentReportCommands(m_data, m_commands, *m_browser, this);
 }
 
 void TFrmMain::buildCentralArea() {
@@ -206,7 +208,14 @@ void TFrmMain::buildMenus() {
     edit->addSeparator();
     addCommandActions(edit, {CommandId::Sort, CommandId::ChooseFields, CommandId::SaveGrid});
 
-    addCommandActions(m_menus[QStringLiteral("输出")], {CommandId::Export});
+    QMenu* output = m_menus[QStringLiteral("输出")];
+    addCommandActions(output, {CommandId::Export, CommandId::ReportManager});
+    output->addSeparator();
+    addCommandActions(output, {CommandId::EquipmentListReport, CommandId::EquipmentLabels,
+                               CommandId::DepartmentReport, CommandId::TypeReport, CommandId::AssetCard});
+    output->addSeparator();
+    addCommandActions(output, {CommandId::RepairSheet, CommandId::TransferSheet, CommandId::AcceptanceSheet,
+                               CommandId::StockInSheet});
 
     QMenu* dataMenu = m_menus[QStringLiteral("数据")];
     addCommandActions(dataMenu, {CommandId::ImportEquipment, CommandId::ClearEmptyRows});

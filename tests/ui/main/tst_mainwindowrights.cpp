@@ -93,6 +93,11 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                                                      CommandId::NetworkDatabase} +
                                         tools
                                  << QList<CommandId>{} << QList<CommandId>{CommandId::Export};
+    QTest::newRow("302 305 310") << clerk << QList<int>{302, 305, 310}
+                                 << QList<CommandId>{CommandId::ReportManager, CommandId::DepartmentReport,
+                                                     CommandId::AcceptanceSheet} +
+                                        tools
+                                 << QList<CommandId>{} << QList<CommandId>{};
     QTest::newRow("super-user")
         << QStringLiteral("admin") << QList<int>{}
         << QList<CommandId>{CommandId::ChangePassword,
@@ -109,6 +114,16 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                             CommandId::ChooseFields,
                             CommandId::SaveGrid,
                             CommandId::Export,
+                            CommandId::ReportManager,
+                            CommandId::EquipmentListReport,
+                            CommandId::EquipmentLabels,
+                            CommandId::DepartmentReport,
+                            CommandId::TypeReport,
+                            CommandId::AssetCard,
+                            CommandId::RepairSheet,
+                            CommandId::TransferSheet,
+                            CommandId::AcceptanceSheet,
+                            CommandId::StockInSheet,
                             CommandId::ImportEquipment,
                             CommandId::ClearEmptyRows,
                             CommandId::CompactDatabase,
