@@ -4,8 +4,11 @@
 #include "report/ReportObject.h"
 #include "report/ReportTextMetrics.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+
+#include <memory>
 
 namespace {
 
@@ -36,11 +39,26 @@ void paintBorders(QPainter& painter, const ReportPrimitive& p, const QRectF& r) 
         painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
+// The metrics of a font, made once per font: a page holds few fonts and many texts.
+const ReportTextMetrics& metricsOf(const ReportFont& font) {
+    thread_local QHash<QString, std::shared_ptr<ReportTextMetrics>> cache;
+    const QString key = QStringLiteral("%1|%2|%3%4%5")
+                            .arg(font.family)
+                            .arg(font.size)
+                            .arg(font.bold)
+                            .arg(font.italic)
+                            .arg(font.underline);
+    std::shared_ptr<ReportTextMetrics>& metrics = cache[key];
+    if (!metrics)
+        metrics = std::make_shared<ReportTextMetrics>(font);
+    return *metrics;
+}
+
 void paintText(QPainter& painter, const ReportPrimitive& p, int pageCount) {
     const QRectF r = units(p.rect);
     if (p.fillColor.isValid())
         painter.fillRect(r, p.fillColor);
-    const ReportTextMetrics metrics(p.font);
+    const ReportTextMetrics& metrics = metricsOf(p.font);
     const double lineHeight = metrics.lineHeight() * U;
     const double padX = ReportTextMetrics::HorizontalPadding * U;
     const double padY = ReportTextMetrics::VerticalPadding * U;
