@@ -550,12 +550,14 @@ def parts_reports():
     list_report("frKCPJdetail", "配件库存统计表", "frxDM", stock, count_word="种")
     movement = [
         Column("日期", field("frxDM", "F_editDate"), 22, fmt="D", align="center"),
-        Column("类别", "[IIF(frxDM.\"F_OperFlag\" = 1, '退货', '进货')]", 14, align="center"),
+        Column("类别", "[IIF(frxDM.\"F_OperFlag\" = 1, '进货', '退货')]", 14, align="center"),
         Column("配件编号", field("frxDM", "F_GoodCode"), 24), Column("配件名称", field("frxDM", "F_name"), 34),
         Column("型号规格", field("frxDM", "F_spec"), 26), Column("单位", field("frxDM", "F_unit"), 12),
-        Column("数量", field("frxDM", "F_amount"), 16, fmt="A", total="sum"),
+        # Returns count negative, so the totals are the net movement.
+        Column("数量", "[frxDM.\"F_amount\" * frxDM.\"F_OperFlag\"]", 16, fmt="A", total="sum"),
         Column("单价", field("frxDM", "F_price1"), 20, fmt="C"),
-        Column("金额", "[frxDM.\"F_amount\" * frxDM.\"F_price1\"]", 24, fmt="B", total="sum"),
+        Column("金额", "[frxDM.\"F_amount\" * frxDM.\"F_price1\" * frxDM.\"F_OperFlag\"]", 24, fmt="B",
+               total="sum"),
         Column("经手人", field("frxDM", "F_OperName"), 16), Column("备注", field("frxDM", "F_memo1"), 30),
     ]
     list_report("frPJJTHdetail", "配件进退货明细表", "frxDM", movement)
