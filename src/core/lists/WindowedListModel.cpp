@@ -65,6 +65,14 @@ void WindowedListModel::setSortKeys(const QList<SortOrder::Key>& keys) {
     startRebuild(false);
 }
 
+SqlStatement WindowedListModel::orderedStatement() const {
+    return {m_statement.text + QStringLiteral(" ORDER BY ") + orderBy(), m_statement.params};
+}
+
+SqlStatement WindowedListModel::countStatement() const {
+    return {QStringLiteral("SELECT count(*) FROM (%1) AS listed").arg(m_statement.text), m_statement.params};
+}
+
 QList<SortOrder::Key> WindowedListModel::sortKeys() const {
     return pager().sortKeys();
 }

@@ -63,6 +63,10 @@ public:
     void setStatement(const SqlStatement& statement);
     // The statement listed, without its order clause: reports reuse it.
     const SqlStatement& lastStatement() const { return m_statement; }
+    // The statement listed in the list's order, and the statement counting its rows: an export reads
+    // the whole list through them.
+    SqlStatement orderedStatement() const;
+    SqlStatement countStatement() const;
 
     // Re-reads the rows in the order of the field. A field that is no sortable column keeps the current
     // order.

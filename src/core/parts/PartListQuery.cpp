@@ -1,13 +1,20 @@
 #include "parts/PartListQuery.h"
 
 #include "db/LikePattern.h"
+#include "db/Schema.h"
+#include "equipment/EquipmentQuery.h"
+
+namespace {
+const QString categoryColumn = QStringLiteral("F_type");
+}
 
 SqlStatement PartListQuery::statement(const Filter& filter) {
     SqlStatement s{QStringLiteral("select * from t_goods where (1=1)"), {}};
     const QString category = filter.category.trimmed();
     if (!category.isEmpty()) {
-        s.text += QStringLiteral(" and F_type like ?") + LikePattern::escapeClause();
-        s.params << LikePattern::prefix(category);
+        const SqlStatement prefix = EquipmentQuery::prefixCondition(categoryColumn, category);
+        s.text += QStringLiteral(" and ") + prefix.text;
+        s.params << prefix.params;
     }
     const QString text = filter.text.trimmed();
     if (!text.isEmpty()) {
@@ -24,4 +31,18 @@ SqlStatement PartListQuery::statement(const Filter& filter) {
             s.params << code;
     }
     return s;
+}
+
+SqlStatement PartListQuery::orderBounds(const Filter& filter, const QString& column) {
+    const QString category = filter.category.trimmed();
+    if (category.isEmpty() || column.compare(categoryColumn, Qt::CaseInsensitive) != 0)
+        return {};
+    return EquipmentQuery::prefixCondition(QStringLiteral("%1"), category);
+}
+
+QString PartListQuery::sortableColumn(const QString& field) {
+    const ColumnDef* column = Schema::table(QStringLiteral("t_goods"))->column(field.trimmed());
+    if (!column || column->name.toLower().contains(QStringLiteral("mem")))
+        return {};
+    return column->name;
 }
