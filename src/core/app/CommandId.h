@@ -58,4 +58,6 @@ enum class CommandId {
     TransferSheet,
     AcceptanceSheet,
     StockInSheet,
+    // 编辑: the spare-parts store
+    Parts,
 };

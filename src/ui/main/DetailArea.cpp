@@ -19,6 +19,7 @@
 #include "main/PictureDetailPage.h"
 #include "main/RecordDetailPage.h"
 #include "main/RemarksDetailPage.h"
+#include "parts/TDlgGoodXz.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -167,7 +168,14 @@ void DetailArea::buildTabs() {
                                    QStringLiteral("此表为空，没有配件信息记录需要修改！"),
                                    questionOn(QStringLiteral("真的要删除配件名称为 "),
                                               QStringLiteral("F_name"), QStringLiteral(" 配件记录吗？")),
-                                   RecordDetailPage::opener<TfrmSETrecEdit>()},
+                                   [](DataModule& dataModule, DetailGridPage& list, qint64 mainId,
+                                      const QString& summary, QWidget* parent, EditMode mode) {
+                                       TfrmSETrecEdit form(dataModule, &list, mainId, summary, parent);
+                                       form.setPartPicker([&dataModule, &form](const QString& code) {
+                                           return TDlgGoodXz::choosePart(dataModule, code, &form);
+                                       });
+                                       form.showForm(mode);
+                                   }},
         *this, m_tabs));
     addPage(std::make_unique<PictureDetailPage>(m_data, tab(DetailTab::Pictures), *this, m_tabs));
     addPage(std::make_unique<RecordDetailPage>(

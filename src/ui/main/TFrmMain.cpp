@@ -17,6 +17,7 @@
 #include "operators/RightsCatalogue.h"
 #include "operators/TfrmModPass.h"
 #include "operators/TfrmOperLogin.h"
+#include "parts/TfrmGoodSet.h"
 #include "report/EquipmentReportCommands.h"
 
 #include <QAction>
@@ -126,6 +127,9 @@ void TFrmMain::registerCommands() {
         [this] { openHelpFile(QStringLiteral("whatisnew.txt")); });
     add(CommandId::About, RightCode::None, QStringLiteral("关于我们"), help, [this] { showAbout(); });
 
+    add(CommandId::Parts, RightCode::Parts, QStringLiteral("设备配件"), QStringLiteral("编辑"),
+        [this] { TfrmGoodSet::open(m_data, this); });
+
     m_navigation->registerCommands(m_commands);
     m_equipmentCommands = new EquipmentCommands(m_data, m_commands, *m_browser, this);
     new EquipmentReportCommands(m_data, m_commands, *m_browser, this);
@@ -206,6 +210,8 @@ void TFrmMain::buildMenus() {
     QMenu* edit = m_menus[QStringLiteral("编辑")];
     addCommandActions(edit, {CommandId::Add, CommandId::Copy, CommandId::Edit, CommandId::Delete});
     edit->addSeparator();
+    addCommandActions(edit, {CommandId::Parts});
+    edit->addSeparator();
     addCommandActions(edit, {CommandId::Sort, CommandId::ChooseFields, CommandId::SaveGrid});
 
     QMenu* output = m_menus[QStringLiteral("输出")];
@@ -256,6 +262,10 @@ void TFrmMain::buildToolBar() {
         action->setIcon(style()->standardIcon(icon));
         m_toolBar->addAction(action);
     }
+    m_toolBar->addSeparator();
+    QAction* parts = commandAction(CommandId::Parts, m_toolBar);
+    parts->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
+    m_toolBar->addAction(parts);
     m_toolBar->addSeparator();
     QAction* closeAction =
         m_toolBar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));

@@ -87,6 +87,8 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                          << QList<CommandId>{CommandId::Delete} << QList<CommandId>{CommandId::Delete};
     QTest::newRow("501") << clerk << QList<int>{501} << QList<CommandId>{CommandId::ImportEquipment} + tools
                          << QList<CommandId>{} << QList<CommandId>{};
+    QTest::newRow("212") << clerk << QList<int>{212} << QList<CommandId>{CommandId::Parts} + tools
+                         << QList<CommandId>{CommandId::Parts} << QList<CommandId>{};
     QTest::newRow("102 301 505") << clerk << QList<int>{102, 301, 505}
                                  << QList<CommandId>{CommandId::ChangePassword, CommandId::ChangeOperator,
                                                      CommandId::Exit, CommandId::Export,
@@ -110,6 +112,7 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                             CommandId::Copy,
                             CommandId::Edit,
                             CommandId::Delete,
+                            CommandId::Parts,
                             CommandId::Sort,
                             CommandId::ChooseFields,
                             CommandId::SaveGrid,
@@ -129,7 +132,8 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                             CommandId::CompactDatabase,
                             CommandId::NetworkDatabase} +
                tools
-        << QList<CommandId>{CommandId::Add, CommandId::Copy, CommandId::Edit, CommandId::Delete}
+        << QList<CommandId>{CommandId::Add, CommandId::Copy, CommandId::Edit, CommandId::Delete,
+                            CommandId::Parts}
         << QList<CommandId>{CommandId::Add,      CommandId::Edit,       CommandId::Delete,
                             CommandId::Sort,     CommandId::Export,     CommandId::ChooseFields,
                             CommandId::SaveGrid, CommandId::ChangeType, CommandId::ChangeDepartment};
