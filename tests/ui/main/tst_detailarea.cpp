@@ -2,6 +2,7 @@
 #include "app/DataModule.h"
 #include "common/DataGrid.h"
 #include "common/GridExporter.h"
+#include "common/NumberEdit.h"
 #include "common/TFrmDispFieldXZ.h"
 #include "common/TfrmRowArrangeGl.h"
 #include "db/RecordSet.h"
@@ -17,6 +18,8 @@
 #include "main/PictureView.h"
 #include "main/TFrmMain.h"
 #include "operators/RightsApplier.h"
+#include "parts/PartListBrowser.h"
+#include "parts/TDlgGoodXz.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
 #include "support/SheetReader.h"
@@ -634,10 +637,20 @@ void TestDetailArea::formsOpenOverTheTabsList() {
     f.area->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.area.get()));
 
+    f.insert(QStringLiteral("insert into t_goods(F_code, F_name, F_unit, F_price1) values(?, ?, '个', 18.5)"),
+             {QStringLiteral("PJ-1"), QStringLiteral("深沟球轴承")});
     whenShown<TfrmSETrecEdit>([](TfrmSETrecEdit& form) {
         QCOMPARE(form.mode(), EditMode::Add);
         QVERIFY(form.summaryBox()->toPlainText().contains(QStringLiteral("A-01")));
         form.continuousBox()->setChecked(false);
+        // The button beside the code takes a part from the catalogue through the parts picker.
+        whenShown<TDlgGoodXz>([](TDlgGoodXz& picker) {
+            QVERIFY(picker.browser()->waitUntilLoaded());
+            picker.okButton()->click();
+        });
+        form.partButton()->click();
+        QCOMPARE(form.codeBox()->text(), QStringLiteral("PJ-1"));
+        QCOMPARE(form.priceBox()->value(), 18.5);
         form.nameBox()->setText(QStringLiteral("轴承"));
         QVERIFY(form.save());
     });

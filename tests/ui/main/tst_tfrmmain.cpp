@@ -15,11 +15,13 @@
 #include "main/EquipmentSearchBar.h"
 #include "main/NavigationPane.h"
 #include "main/TFrmMain.h"
+#include "parts/TfrmGoodSet.h"
 #include "support/ReadOnlyAccess.h"
 #include "support/ScriptedMessages.h"
 #include "support/SheetReader.h"
 #include "support/ui/MainWindowFixture.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void databaseIsCheckedAfterShowing();
     void readOnlyDatabaseIsAnnounced();
     void networkDatabaseRemembersTheChoiceForTheNextStart();
+    void partsCommandOpensTheCatalogue();
     void grabMainWindow();
 };
 
@@ -485,6 +488,27 @@ void TestTFrmMain::networkDatabaseRemembersTheChoiceForTheNextStart() {
     f.window->chooseNetworkDatabase();
     QCOMPARE(ds(), chosen + QLatin1Char('/'));
     QCOMPARE(f.data.db().filePath(), inUse);
+    QVERIFY(f.messages.shown().isEmpty());
+}
+
+// "设备配件" in the menu "编辑" and on the toolbar opens the parts catalogue, placed, modal.
+void TestTFrmMain::partsCommandOpensTheCatalogue() {
+    Fixture f;
+    QAction* button = nullptr;
+    for (QAction* action : f.window->toolBar()->actions()) {
+        if (action->text() == QStringLiteral("设备配件"))
+            button = action;
+    }
+    QVERIFY(button);
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* window = qobject_cast<TfrmGoodSet*>(QApplication::activeModalWidget())) {
+            opened = window->windowTitle();
+            window->reject();
+        }
+    });
+    button->trigger();
+    QCOMPARE(opened, QStringLiteral("配件资料管理"));
     QVERIFY(f.messages.shown().isEmpty());
 }
 
