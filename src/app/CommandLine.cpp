@@ -3,6 +3,7 @@
 #include "app/BackupService.h"
 #include "app/ConfigFile.h"
 #include "app/DataModule.h"
+#include "app/DatabaseRestore.h"
 #include "app/Messages.h"
 #include "app/ProgramFolder.h"
 #include "app/SafeFileTarget.h"
@@ -23,16 +24,20 @@
 #include "import/ImportPreviewModel.h"
 #include "import/ImportRegisterLookup.h"
 #include "import/SpreadsheetReader.h"
+#include "operators/WorkLogQuery.h"
 #include "report/EquipmentReports.h"
 #include "report/ReportCatalogue.h"
 #include "report/ReportJob.h"
 #include "report/ReportPdfWriter.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStorageInfo>
 #include <QTextStream>
 
@@ -75,11 +80,12 @@ CommandLine::CommandLine(const QStringList& arguments) {
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         if ((a == QStringLiteral("--home") || a == QStringLiteral("--to") ||
-             a == QStringLiteral("--server")) &&
+             a == QStringLiteral("--server") || a == QStringLiteral("--from")) &&
             i + 1 < arguments.size()) {
-            QString& value = a == QStringLiteral("--home") ? m_home
-                             : a == QStringLiteral("--to") ? m_target
-                                                           : m_server;
+            QString& value = a == QStringLiteral("--home")   ? m_home
+                             : a == QStringLiteral("--to")   ? m_target
+                             : a == QStringLiteral("--from") ? m_from
+                                                             : m_server;
             value = arguments.at(++i);
             if (value.trimmed().isEmpty())
                 m_error = QStringLiteral("%1 需要一个不为空的路径").arg(a);
@@ -102,15 +108,24 @@ CommandLine::CommandLine(const QStringList& arguments) {
         } else if (m_command.isEmpty() && !a.startsWith(QLatin1Char('-'))) {
             m_command = a;
         } else if ((m_command == QStringLiteral("export") || m_command == QStringLiteral("import") ||
-                    m_command == QStringLiteral("report")) &&
+                    m_command == QStringLiteral("report") || m_command == QStringLiteral("restore")) &&
                    !a.startsWith(QLatin1Char('-'))) {
             m_operands << a;
         } else if (!a.startsWith(QStringLiteral("-platform")) && !a.startsWith(QStringLiteral("-style"))) {
             m_error = QStringLiteral("无法识别的参数：%1").arg(a);
         }
     }
-    if (!m_target.isEmpty() && m_command != QStringLiteral("backup") && m_command != QStringLiteral("copy"))
-        m_error = QStringLiteral("--to 只能用于 backup 和 copy 命令");
+    if (!m_target.isEmpty() && m_command != QStringLiteral("backup") && m_command != QStringLiteral("copy") &&
+        m_command != QStringLiteral("log"))
+        m_error = QStringLiteral("--to 只能用于 backup、copy 和 log 命令");
+    if (!m_from.isEmpty() && m_command != QStringLiteral("log"))
+        m_error = QStringLiteral("--from 只能用于 log 命令");
+    if (m_command == QStringLiteral("log")) {
+        for (const QString& date : {m_from, m_target}) {
+            if (!date.isEmpty() && !QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid())
+                m_error = QStringLiteral("日期要写作 yyyy-MM-dd：%1").arg(date);
+        }
+    }
     if (m_command == QStringLiteral("copy") && m_target.isEmpty())
         m_error = QStringLiteral("copy 需要 --to 和复制的目标：一个空的服务器数据库或一个新的数据库文件");
     if (!m_server.isEmpty()) {
@@ -136,6 +151,8 @@ CommandLine::CommandLine(const QStringList& arguments) {
         m_error = QStringLiteral("report 需要报表名称和 --pdf 文件名");
     if ((!m_pdf.isEmpty() || !m_item.isEmpty()) && m_command != QStringLiteral("report"))
         m_error = QStringLiteral("--pdf 和 --item 只能用于 report 命令");
+    if (m_command == QStringLiteral("restore") && m_operands.size() != 1)
+        m_error = QStringLiteral("restore 需要一个参数：恢复所用的备份文件");
     if (!m_items.isEmpty() && m_command != QStringLiteral("demo"))
         m_error = QStringLiteral("--items 只能用于 demo 命令");
     if ((!m_parts.isEmpty() || !m_movements.isEmpty()) && m_command != QStringLiteral("demo"))
@@ -155,6 +172,10 @@ QString CommandLine::usage() {
                "                                           "
                "把整个数据库复制到空的服务器数据库或新的数据库文件\n"
                "  trsets backup [--home 文件夹] [--to 文件] 备份数据库\n"
+               "  trsets restore 文件 [--home 文件夹]      用备份文件恢复数据库（程序打开着数据库时拒绝）\n"
+               "  trsets log [--home 文件夹] [--from 日期] [--to 日期]\n"
+               "                                           按日期和时间顺序输出工作日志（日期写作 "
+               "yyyy-MM-dd）\n"
                "  trsets demo [--home 文件夹] --items 数量  建立填有演示数据的新数据库\n"
                "             [--parts 数量] [--movements 数量]\n"
                "                                           配件数量（默认 %1）和进退货记录数量（默认 %2）\n"
@@ -191,6 +212,10 @@ int CommandLine::run(QTextStream& out, QTextStream& err) {
         return check(out, err);
     if (m_command == QStringLiteral("backup"))
         return backup(out, err);
+    if (m_command == QStringLiteral("restore"))
+        return restore(out, err);
+    if (m_command == QStringLiteral("log"))
+        return log(out, err);
     if (m_command == QStringLiteral("export"))
         return exportList(out, err);
     if (m_command == QStringLiteral("demo"))
@@ -425,6 +450,71 @@ int CommandLine::backup(QTextStream& out, QTextStream& err) {
     }
     out << QStringLiteral("已备份到：%1").arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))
         << Qt::endl;
+    return 0;
+}
+
+int CommandLine::restore(QTextStream& out, QTextStream& err) {
+    ConsoleMessages messages(err);
+    DataModule data(folderFor(m_home), messages);
+    if (data.connect() != DataModule::OpenResult::Opened) {
+        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+        return 1;
+    }
+    const QString file = QFileInfo(m_operands.at(0)).absoluteFilePath();
+    DatabaseRestore restore(data);
+    const DatabaseRestore::Result result = restore.restore(file);
+    if (result != DatabaseRestore::Result::Restored) {
+        err << QStringLiteral("恢复失败：%1").arg(restore.errorString()) << Qt::endl;
+        if (!restore.safetyCopy().isEmpty())
+            err << QStringLiteral("恢复前的数据库保存在：%1")
+                       .arg(QDir::toNativeSeparators(restore.safetyCopy()))
+                << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("已用 %1 恢复数据库").arg(QDir::toNativeSeparators(file)) << Qt::endl
+        << QStringLiteral("恢复前的数据库保存在：%1").arg(QDir::toNativeSeparators(restore.safetyCopy()))
+        << Qt::endl;
+    return 0;
+}
+
+int CommandLine::log(QTextStream& out, QTextStream& err) {
+    ConsoleMessages messages(err);
+    DataModule data(folderFor(m_home), messages);
+    if (data.connect() != DataModule::OpenResult::Opened) {
+        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+        return 1;
+    }
+    WorkLogFilter filter;
+    filter.from = QDate::fromString(m_from, QStringLiteral("yyyy-MM-dd"));
+    filter.to = QDate::fromString(m_target, QStringLiteral("yyyy-MM-dd"));
+    const SqlStatement list = WorkLogQuery::statement(filter);
+    QSqlQuery rows(data.db().connection());
+    rows.setForwardOnly(true);
+    rows.prepare(list.text + QStringLiteral(" ORDER BY F_OperDate, F_OperTime, F_ID"));
+    for (const QVariant& value : list.params)
+        rows.addBindValue(value);
+    if (!rows.exec()) {
+        err << QStringLiteral("读取工作日志失败：%1").arg(rows.lastError().text()) << Qt::endl;
+        return 1;
+    }
+    const QSqlRecord record = rows.record();
+    const int name = record.indexOf(QStringLiteral("F_EmpName"));
+    const int type = record.indexOf(QStringLiteral("F_OperType"));
+    const int date = record.indexOf(QStringLiteral("F_OperDate"));
+    const int time = record.indexOf(QStringLiteral("F_OperTime"));
+    qint64 count = 0;
+    while (rows.next()) {
+        out << rows.value(date).toString() << ' ' << rows.value(time).toString() << '\t'
+            << rows.value(name).toString() << '\t' << rows.value(type).toString() << '\n';
+        ++count;
+    }
+    if (rows.lastError().isValid()) {
+        out.flush();
+        err << QStringLiteral("读取工作日志失败：%1").arg(rows.lastError().text()) << Qt::endl;
+        return 1;
+    }
+    out.flush();
+    err << QStringLiteral("共 %1 条工作日志").arg(count) << Qt::endl;
     return 0;
 }
 

@@ -12,6 +12,10 @@ class QTextStream;
 //   trsets init   [--home DIR]             creates the program folder and a new database
 //   trsets check  [--home DIR]             integrity check and schema version; exit 0 when sound
 //   trsets backup [--home DIR] [--to FILE] writes a consistent copy of the database
+//   trsets restore FILE [--home DIR]       puts a backup in place of the database (refused while a
+//                                          running program has it open)
+//   trsets log [--home DIR] [--from DATE] [--to DATE]
+//                                          prints the work log in date and time order
 //   trsets export setmain FILE.xlsx [--home DIR] [--force]
 //                                          writes the equipment list as the main window shows it;
 //                                          an existing file is replaced only with --force
@@ -55,6 +59,8 @@ private:
     int init(QTextStream& out, QTextStream& err);
     int check(QTextStream& out, QTextStream& err);
     int backup(QTextStream& out, QTextStream& err);
+    int restore(QTextStream& out, QTextStream& err);
+    int log(QTextStream& out, QTextStream& err);
     int exportList(QTextStream& out, QTextStream& err);
     int demo(QTextStream& out, QTextStream& err);
     int copy(QTextStream& out, QTextStream& err);
@@ -69,6 +75,7 @@ private:
     QString m_command;
     QString m_home;
     QString m_target;
+    QString m_from;
     QString m_server;
     DatabaseAddress m_serverAddress;
     QString m_sheet;

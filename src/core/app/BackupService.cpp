@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 Q_LOGGING_CATEGORY(backupLog, "trsets.backup")
 
@@ -88,6 +89,27 @@ bool BackupService::backupTo(const QString& filePath, QString* error) {
     return writeCopy(filePath, SafeFileTarget::Existing::Refuse, error);
 }
 
+bool BackupService::backupOver(const QString& filePath, QString* error) {
+    return writeCopy(filePath, SafeFileTarget::Existing::Replace, error);
+}
+
+bool BackupService::hasRoomIn(const QString& folder, QString* error) {
+    Database& db = m_services.database();
+    if (db.isServer())
+        return true;
+    const qint64 needed =
+        QFileInfo(db.filePath()).size() + QFileInfo(db.filePath() + QStringLiteral("-wal")).size();
+    const qint64 available = QStorageInfo(folder).bytesAvailable();
+    if (available < 0 || available >= needed)
+        return true;
+    constexpr double megabyte = 1024.0 * 1024.0;
+    *error = QStringLiteral("磁盘空间不足：备份约需 %1 MB，%2 只有 %3 MB 可用")
+                 .arg(needed / megabyte, 0, 'f', 1)
+                 .arg(QDir::toNativeSeparators(folder))
+                 .arg(available / megabyte, 0, 'f', 1);
+    return false;
+}
+
 bool BackupService::writeCopy(const QString& filePath, SafeFileTarget::Existing existing, QString* error) {
     Database& db = m_services.database();
     auto fail = [error](const QString& text) {
@@ -97,6 +119,9 @@ bool BackupService::writeCopy(const QString& filePath, SafeFileTarget::Existing 
     };
     if (db.inTransaction())
         return fail(QStringLiteral("数据库正在写入，请稍后再备份"));
+    QString room;
+    if (!hasRoomIn(QFileInfo(filePath).absolutePath(), &room))
+        return fail(room);
     // The copy holds the operators' password hashes: readable by its owner only, like the database.
     SafeFileTarget target(filePath, existing, SafeFileTarget::Readers::OwnerOnly);
     if (!target.prepare())

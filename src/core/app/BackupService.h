@@ -26,6 +26,12 @@ public:
     // owner only. The copy is written beside the target and renamed into place when complete. On
     // failure the reason is in *error and no partial file is left behind.
     bool backupTo(const QString& filePath, QString* error = nullptr);
+    // The same, replacing a file of that name (the operator agreed) only once the new copy is complete.
+    bool backupOver(const QString& filePath, QString* error = nullptr);
+
+    // Whether the folder has room for a copy of the database in use; when not, *error says how much is
+    // needed and free. A server's dump is not measured beforehand.
+    bool hasRoomIn(const QString& folder, QString* error);
 
     // The name of today's automatic backup file.
     QString dailyFileName() const;

@@ -4,10 +4,14 @@
 // they run by its id; the registry knows each command's right, caption and action.
 enum class CommandId {
     // 文件
+    CompanyInfo,
     ChangePassword,
+    OperatorRights,
+    WorkLog,
     CodeLists,
     EquipmentTypes,
     Departments,
+    BasicSettings,
     ChangeOperator,
     Exit,
     // 编辑 and the equipment list's pop-up menu
@@ -24,6 +28,8 @@ enum class CommandId {
     Export,
     // 数据
     ClearEmptyRows,
+    DataCleanup,
+    BackupRestore,
     CompactDatabase,
     NetworkDatabase,
     // 工具

@@ -1,6 +1,7 @@
 #include "db/DatabaseQuickCheck.h"
 
 #include "db/Database.h"
+#include "db/SideConnections.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,9 +10,12 @@
 DatabaseQuickCheck::DatabaseQuickCheck(QObject* parent) : QObject(parent) {
     connect(&m_watcher, &QFutureWatcher<QString>::finished, this,
             [this] { Q_EMIT finished(m_watcher.result()); });
+    // The check's connection closes when the check ends.
+    m_sideConnection = SideConnections::add([this] { m_watcher.waitForFinished(); });
 }
 
 DatabaseQuickCheck::~DatabaseQuickCheck() {
+    SideConnections::remove(m_sideConnection);
     m_watcher.waitForFinished();
 }
 

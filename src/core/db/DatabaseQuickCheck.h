@@ -30,4 +30,5 @@ Q_SIGNALS:
 
 private:
     QFutureWatcher<QString> m_watcher;
+    int m_sideConnection = 0;
 };

@@ -15,4 +15,14 @@ public:
     static bool write(const DatabaseAddress& address, const QString& filePath, QString* error);
     // Said when pg_dump is missing.
     static QString missingText();
+
+    // True when pg_restore can be found on the search path.
+    static bool restoreAvailable();
+    static QString restoreMissingText();
+    // The schema version of the register a dump holds; 0, with the reason in *error, when the file is no
+    // dump pg_restore reads or holds no register of this program.
+    static int dumpedVersion(const QString& filePath, QString* error);
+    // Replaces the register on the server by the dump's, in one transaction: on failure the database is
+    // as it was, with the tool's message in *error.
+    static bool restore(const DatabaseAddress& address, const QString& filePath, QString* error);
 };

@@ -22,6 +22,11 @@ void WindowedListLoader::failWith(quint64 generation) {
     m_generation = 0;
 }
 
+void WindowedListLoader::closeConnection() {
+    m_db.close();
+    m_generation = 0;
+}
+
 void WindowedListLoader::rebuild(const Request& request) {
     if (superseded(request.generation))
         return;

@@ -48,6 +48,8 @@ public:
 
     void rebuild(const Request& request);
     void loadPage(quint64 generation, int page);
+    // Closes the connection (the database file is about to be replaced); the next list opens it again.
+    void closeConnection();
 
 Q_SIGNALS:
     void rebuilt(const WindowedListLoader::Result& result);

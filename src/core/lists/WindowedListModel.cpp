@@ -1,6 +1,7 @@
 #include "lists/WindowedListModel.h"
 
 #include "db/Database.h"
+#include "db/SideConnections.h"
 #include "grid/GridRoles.h"
 
 #include <QSqlError>
@@ -24,12 +25,16 @@ WindowedListModel::WindowedListModel(Database& db, ListTable table, QObject* par
     connect(m_loader, &WindowedListLoader::failed, this, &WindowedListModel::onFailed);
     m_thread.setObjectName(QStringLiteral("list ") + m_table.name());
     m_thread.start();
+    m_sideConnection = SideConnections::add([loader = m_loader] {
+        QMetaObject::invokeMethod(loader, &WindowedListLoader::closeConnection, Qt::BlockingQueuedConnection);
+    });
     m_changeDelay.setSingleShot(true);
     m_changeDelay.setInterval(250);
     connect(&m_changeDelay, &QTimer::timeout, this, &WindowedListModel::refreshForChangesElsewhere);
 }
 
 WindowedListModel::~WindowedListModel() {
+    SideConnections::remove(m_sideConnection);
     // Whatever is still queued is superseded; a statement under way ends before the thread does.
     m_latest.store(std::numeric_limits<quint64>::max());
     m_thread.quit();

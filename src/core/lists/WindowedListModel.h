@@ -143,6 +143,7 @@ private:
 
     Database& m_db;
     QThread m_thread;
+    int m_sideConnection = 0;
     WindowedListLoader* m_loader = nullptr;
     std::atomic<quint64> m_latest{0};
     quint64 m_generation = 0; // the newest rebuild asked for

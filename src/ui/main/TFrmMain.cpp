@@ -8,15 +8,22 @@
 #include "common/DatabaseConnectionDialog.h"
 #include "common/FormPlacement.h"
 #include "db/DatabaseQuickCheck.h"
+#include "db/DatabaseUseLock.h"
 #include "equipment/TDLGsetCX.h"
+#include "equipment/TfrmZDYset.h"
 #include "main/DetailArea.h"
 #include "main/EquipmentBrowser.h"
 #include "main/EquipmentCommands.h"
 #include "main/EquipmentSearchBar.h"
 #include "main/NavigationPane.h"
+#include "maintenance/TFrmDataBack.h"
+#include "maintenance/TFrmDataClear.h"
+#include "maintenance/TFrmUserInfo.h"
 #include "operators/RightsCatalogue.h"
 #include "operators/TfrmModPass.h"
+#include "operators/TfrmOperGl.h"
 #include "operators/TfrmOperLogin.h"
+#include "operators/TfrmRZlistGL.h"
 #include "parts/TfrmGoodSet.h"
 #include "report/EquipmentReportCommands.h"
 
@@ -87,6 +94,8 @@ TFrmMain::TFrmMain(DataModule& dataModule, QWidget* parent)
     updateClock();
     qApp->installEventFilter(this);
     FormPlacement::place(this, FormPlacement::Screen);
+    if (!m_data.db().isServer() && !m_data.db().isReadOnly())
+        m_useLock = std::make_unique<DatabaseUseLock>(m_data.db().filePath());
 }
 
 TFrmMain::~TFrmMain() {
@@ -99,14 +108,45 @@ void TFrmMain::registerCommands() {
         m_commands.add(id, right, text, menu, this, std::move(action));
     };
     const QString file = QStringLiteral("文件");
+    add(CommandId::CompanyInfo, RightCode::CompanyInfo, QStringLiteral("公司信息"), file, [this] {
+        TFrmUserInfo window(m_data, this);
+        window.exec();
+    });
     add(CommandId::ChangePassword, RightCode::ChangePassword, QStringLiteral("更改密码"), file, [this] {
         TfrmModPass dialog(m_data, this);
         dialog.exec();
+    });
+    add(CommandId::OperatorRights, RightCode::OperatorRights, QStringLiteral("用户权限"), file, [this] {
+        TfrmOperGl window(m_data, this);
+        window.exec();
+    });
+    add(CommandId::WorkLog, RightCode::WorkLog, QStringLiteral("工作日志"), file, [this] {
+        {
+            TfrmRZlistGL window(m_data, this);
+            window.setWindowState(Qt::WindowMaximized);
+            window.exec();
+        }
+        m_data.services().writeLog(QStringLiteral("操作员日志管理！"));
+    });
+    add(CommandId::BasicSettings, RightCode::BasicSettings, QStringLiteral("基础设置"), file, [this] {
+        TfrmZDYset window(m_data, this);
+        connect(&window, &TfrmZDYset::settingsChanged, this, [this] {
+            m_browser->loadLayout();
+            m_detailArea->loadLayouts();
+        });
+        window.exec();
     });
     add(CommandId::ChangeOperator, RightCode::None, QStringLiteral("重新登录"), file,
         [this] { changeOperator(false); });
     add(CommandId::Exit, RightCode::None, QStringLiteral("退出系统"), file, [this] { close(); });
     const QString data = QStringLiteral("数据");
+    add(CommandId::DataCleanup, RightCode::DataCleanup, QStringLiteral("系统数据清理"), data, [this] {
+        TFrmDataClear window(m_data, this);
+        connect(&window, &TFrmDataClear::cleared, this, &TFrmMain::reloadData);
+        window.exec();
+    });
+    add(CommandId::BackupRestore, RightCode::BackupRestore, QStringLiteral("数据备份恢复"), data,
+        [this] { openBackupWindow(); });
     add(CommandId::CompactDatabase, RightCode::CompactDatabase, QStringLiteral("压缩修复数据"), data,
         [this] { compactDatabase(); });
     add(CommandId::NetworkDatabase, RightCode::NetworkDatabase, QStringLiteral("连接网络数据"), data,
@@ -201,9 +241,11 @@ void TFrmMain::buildMenus() {
     for (const QString& g : topMenus())
         m_menus.insert(g, menuBar()->addMenu(g));
     QMenu* file = m_menus[QStringLiteral("文件")];
-    addCommandActions(file, {CommandId::ChangePassword});
+    addCommandActions(file, {CommandId::CompanyInfo, CommandId::ChangePassword, CommandId::OperatorRights,
+                             CommandId::WorkLog});
     file->addSeparator();
-    addCommandActions(file, {CommandId::CodeLists, CommandId::EquipmentTypes, CommandId::Departments});
+    addCommandActions(file, {CommandId::CodeLists, CommandId::EquipmentTypes, CommandId::Departments,
+                             CommandId::BasicSettings});
     file->addSeparator();
     addCommandActions(file, {CommandId::ChangeOperator, CommandId::Exit});
 
@@ -224,7 +266,8 @@ void TFrmMain::buildMenus() {
                                CommandId::StockInSheet});
 
     QMenu* dataMenu = m_menus[QStringLiteral("数据")];
-    addCommandActions(dataMenu, {CommandId::ImportEquipment, CommandId::ClearEmptyRows});
+    addCommandActions(dataMenu, {CommandId::ImportEquipment, CommandId::ClearEmptyRows,
+                                 CommandId::DataCleanup, CommandId::BackupRestore});
     dataMenu->addSeparator();
     addCommandActions(dataMenu, {CommandId::CompactDatabase, CommandId::NetworkDatabase});
 
@@ -423,6 +466,22 @@ void TFrmMain::chooseNetworkDatabase() {
     m_data.rememberDatabaseFolder(folder);
 }
 
+void TFrmMain::openBackupWindow() {
+    TFrmDataBack window(m_data, this);
+    connect(&window, &TFrmDataBack::databaseReplaced, this, &TFrmMain::reloadData);
+    if (prepareBackupWindow)
+        prepareBackupWindow(window);
+    else
+        window.exec();
+}
+
+void TFrmMain::reloadData() {
+    m_navigation->loadTrees();
+    m_browser->loadLayout();
+    m_navigation->fillValueList();
+    refreshList();
+}
+
 void TFrmMain::changeOperator(bool refreshAfter) {
     const bool changed = TfrmOperLogin::showLogin(
         m_data, LoginAttempts::Mode::ChangeOperator, m_commands,
@@ -478,12 +537,25 @@ QString TFrmMain::databaseFaultText(const QString& fault, const QString& backupF
         .arg(fault.left(500), QDir::toNativeSeparators(backupFolder));
 }
 
+QString TFrmMain::databaseFaultOffer(const QString& fault, const QString& backupFolder) {
+    return QStringLiteral(
+               "数据库检查发现错误，数据库可能已经损坏：\n%1\n\n"
+               "请不要继续修改数据。现在打开“数据备份恢复”，用最近的备份文件（在：%2）恢复数据库吗？")
+        .arg(fault.left(500), QDir::toNativeSeparators(backupFolder));
+}
+
 void TFrmMain::reportDatabaseFault(const QString& fault) {
     if (fault.isEmpty())
         return;
-    const QString folder =
-        m_data.services().queryText(QStringLiteral("select F_BakPath from SysInfo")).trimmed();
-    m_data.messages().error(databaseFaultText(fault, folder));
+    const QString folder = m_data.folder().backupFolder(
+        m_data.services().queryText(QStringLiteral("select F_BakPath from SysInfo")).trimmed());
+    // An operator who may restore is offered the backup window; anyone else is told whom to ask.
+    if (!m_commands.isVisible(CommandId::BackupRestore)) {
+        m_data.messages().error(databaseFaultText(fault, folder));
+        return;
+    }
+    if (m_data.messages().ask(databaseFaultOffer(fault, folder)))
+        m_commands.trigger(CommandId::BackupRestore);
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {

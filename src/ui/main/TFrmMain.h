@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <memory>
+
 class DatabaseConnectionDialog;
 class DatabaseQuickCheck;
+class DatabaseUseLock;
 class DataModule;
 class DetailArea;
 class EquipmentBrowser;
@@ -15,6 +18,7 @@ class EquipmentCommands;
 class EquipmentSearchBar;
 class NavigationPane;
 class QAction;
+class TFrmDataBack;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -71,6 +75,9 @@ public:
     void chooseNetworkDatabase();
     void changeOperator(bool refreshAfter);
     void startProgram(const QString& program, const QString& missingText);
+    void openBackupWindow();
+    // Reads trees, list and details anew after the data was replaced (a restore, a clearing).
+    void reloadData();
 
     // Help items: open a file of the program's help folder with the platform's viewer.
     void openHelpFile(const QString& fileName);
@@ -82,11 +89,14 @@ public:
     // The background check of the database the first showing starts; it reports a fault it finds.
     DatabaseQuickCheck* databaseCheck() const { return m_databaseCheck; }
     static QString databaseFaultText(const QString& fault, const QString& backupFolder);
+    static QString databaseFaultOffer(const QString& fault, const QString& backupFolder);
 
     // The advanced query dialog, replaceable for tests; and, for tests, what happens in the connection
     // dialog of "连接网络数据" instead of showing it.
     std::function<SqlStatement()> askAdvancedQuery;
     std::function<void(DatabaseConnectionDialog&)> prepareDatabaseDialog;
+    // For tests: what happens in the backup window instead of showing it.
+    std::function<void(TFrmDataBack&)> prepareBackupWindow;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -123,5 +133,7 @@ private:
     QList<QLabel*> m_panels;
     QTimer* m_clock = nullptr;
     DatabaseQuickCheck* m_databaseCheck = nullptr;
+    // Tells a restore from the command line that this program has the database open.
+    std::unique_ptr<DatabaseUseLock> m_useLock;
     bool m_firstShowingDone = false;
 };

@@ -7,6 +7,7 @@
 #include "support/SheetReader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void checkNamesWhatIsWrong();
     void readOnlyDatabaseIsCheckedAndExported();
     void copyIntoNewFile();
+    void restorePutsABackupInPlace();
     void failuresExitNonZero_data();
     void failuresExitNonZero();
 };
@@ -224,6 +226,51 @@ void TestCommandLine::copyIntoNewFile() {
     QVERIFY2(r.err.contains(QStringLiteral("已经存在")), qPrintable(r.err));
 }
 
+// restore checks the file, keeps the register it replaces and says where.
+void TestCommandLine::restorePutsABackupInPlace() {
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("程序"));
+    QCOMPARE(run({QStringLiteral("init"), QStringLiteral("--home"), home}).status, 0);
+    const QString database = home + QStringLiteral("/data/trSETs.db");
+    const auto addCode = [&](const QString& name) {
+        Database db;
+        return db.open(database) &&
+               db.execute(QStringLiteral("insert into t_code(F_type, F_name) values('test', ?)"), {name});
+    };
+    const auto codes = [&] {
+        Database db;
+        return db.open(database)
+                   ? db.scalar(QStringLiteral("select count(*) from t_code where F_type = 'test'")).toInt()
+                   : -1;
+    };
+    QVERIFY(addCode(QStringLiteral("one")));
+    const QString backup = dir.filePath(QStringLiteral("dp20261213.back"));
+    QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--home"), home, QStringLiteral("--to"), backup})
+                 .status,
+             0);
+    QVERIFY(addCode(QStringLiteral("two")));
+
+    const QString text = dir.filePath(QStringLiteral("notes.back"));
+    QFile notes(text);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a register");
+    notes.close();
+    Run r = run({QStringLiteral("restore"), text, QStringLiteral("--home"), home});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("所选文件不能用于恢复")), qPrintable(r.err));
+    QCOMPARE(codes(), 2);
+
+    r = run({QStringLiteral("restore"), backup, QStringLiteral("--home"), home});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(codes(), 1);
+    const QString kept = QDir(home + QStringLiteral("/data"))
+                             .entryList({QStringLiteral("trSETs-before-restore-*.db")}, QDir::Files)
+                             .value(0);
+    QVERIFY(!kept.isEmpty());
+    QVERIFY2(r.out.contains(kept), qPrintable(r.out));
+    QCOMPARE(run({QStringLiteral("check"), QStringLiteral("--home"), home}).status, 0);
+}
+
 void TestCommandLine::failuresExitNonZero_data() {
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<int>("status");
@@ -233,6 +280,11 @@ void TestCommandLine::failuresExitNonZero_data() {
         << QStringList{QStringLiteral("check"), QStringLiteral("--to"), QStringLiteral("x")} << 2;
     QTest::newRow("--force without export")
         << QStringList{QStringLiteral("backup"), QStringLiteral("--force"), QStringLiteral("--home")} << 2;
+    QTest::newRow("restore without a file")
+        << QStringList{QStringLiteral("restore"), QStringLiteral("--home")} << 2;
+    QTest::newRow("restore of two files") << QStringList{QStringLiteral("restore"), QStringLiteral("a"),
+                                                         QStringLiteral("b"), QStringLiteral("--home")}
+                                          << 2;
     QTest::newRow("export without a file")
         << QStringList{QStringLiteral("export"), QStringLiteral("setmain")} << 2;
     QTest::newRow("check without database")

@@ -15,6 +15,8 @@
 #include "main/EquipmentSearchBar.h"
 #include "main/NavigationPane.h"
 #include "main/TFrmMain.h"
+#include "maintenance/TFrmDataBack.h"
+#include "operators/RightsApplier.h"
 #include "parts/TfrmGoodSet.h"
 #include "support/ReadOnlyAccess.h"
 #include "support/ScriptedMessages.h"
@@ -428,10 +430,24 @@ void TestTFrmMain::databaseIsCheckedAfterShowing() {
     QTRY_VERIFY(!check->isRunning());
     QVERIFY(f.messages.shown().isEmpty());
 
+    // The administrator may restore: the backup window is offered.
+    bool backupWindowShown = false;
+    f.window->prepareBackupWindow = [&](TFrmDataBack&) { backupWindowShown = true; };
+    Q_EMIT check->finished(QStringLiteral("Page 42: btreeInitPage() returns error code 11"));
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown().first().kind, Messages::Question);
+    QVERIFY(f.messages.lastText().contains(QStringLiteral("Page 42")));
+    QVERIFY(backupWindowShown);
+
+    // An operator without the right to restore is told to have it done.
+    backupWindowShown = false;
+    f.messages.clear();
+    f.signIn(QStringLiteral("clerk"), {201});
+    RightsApplier::apply(f.data.services(), f.window->commands());
     Q_EMIT check->finished(QStringLiteral("Page 42: btreeInitPage() returns error code 11"));
     QCOMPARE(f.messages.shown().size(), 1);
     QCOMPARE(f.messages.shown().first().kind, Messages::Error);
-    QVERIFY(f.messages.lastText().contains(QStringLiteral("Page 42")));
+    QVERIFY(!backupWindowShown);
 }
 
 // A database that cannot be written is opened read-only, and the main window says at its first showing
