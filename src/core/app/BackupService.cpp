@@ -77,8 +77,8 @@ bool BackupService::autoBackup() {
     } else if (exists && DatabaseFileCheck::check(target).isEmpty()) {
         return true;
     }
-    if (!writeCopy(target, exists ? SafeFileTarget::Existing::Replace : SafeFileTarget::Existing::Refuse,
-                   nullptr)) {
+    if (!writeCopy(m_services.database(), target,
+                   exists ? SafeFileTarget::Existing::Replace : SafeFileTarget::Existing::Refuse, nullptr)) {
         messages.error(QStringLiteral("数据备份失败！"));
         return false;
     }
@@ -86,15 +86,10 @@ bool BackupService::autoBackup() {
 }
 
 bool BackupService::backupTo(const QString& filePath, QString* error) {
-    return writeCopy(filePath, SafeFileTarget::Existing::Refuse, error);
+    return writeCopy(m_services.database(), filePath, SafeFileTarget::Existing::Refuse, error);
 }
 
-bool BackupService::backupOver(const QString& filePath, QString* error) {
-    return writeCopy(filePath, SafeFileTarget::Existing::Replace, error);
-}
-
-bool BackupService::hasRoomIn(const QString& folder, QString* error) {
-    Database& db = m_services.database();
+bool BackupService::hasRoomIn(Database& db, const QString& folder, QString* error) {
     if (db.isServer())
         return true;
     const qint64 needed =
@@ -110,8 +105,19 @@ bool BackupService::hasRoomIn(const QString& folder, QString* error) {
     return false;
 }
 
-bool BackupService::writeCopy(const QString& filePath, SafeFileTarget::Existing existing, QString* error) {
-    Database& db = m_services.database();
+QString BackupService::copyOn(const DatabaseAddress& address, const QString& filePath, bool replace) {
+    Database db;
+    if (!db.open(address))
+        return db.lastError();
+    QString error;
+    if (!writeCopy(db, filePath,
+                   replace ? SafeFileTarget::Existing::Replace : SafeFileTarget::Existing::Refuse, &error))
+        return error;
+    return {};
+}
+
+bool BackupService::writeCopy(Database& db, const QString& filePath, SafeFileTarget::Existing existing,
+                              QString* error) {
     auto fail = [error](const QString& text) {
         if (error)
             *error = text;
@@ -120,7 +126,7 @@ bool BackupService::writeCopy(const QString& filePath, SafeFileTarget::Existing 
     if (db.inTransaction())
         return fail(QStringLiteral("数据库正在写入，请稍后再备份"));
     QString room;
-    if (!hasRoomIn(QFileInfo(filePath).absolutePath(), &room))
+    if (!hasRoomIn(db, QFileInfo(filePath).absolutePath(), &room))
         return fail(room);
     // The copy holds the operators' password hashes: readable by its owner only, like the database.
     SafeFileTarget target(filePath, existing, SafeFileTarget::Readers::OwnerOnly);

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class Database;
 class DataServices;
+class DatabaseAddress;
 
 // Consistent copies of the database in use and its compaction. A copy is written by the engine
 // itself (never a raw copy of an open file), so it is sound even while another connection writes.
@@ -26,12 +28,12 @@ public:
     // owner only. The copy is written beside the target and renamed into place when complete. On
     // failure the reason is in *error and no partial file is left behind.
     bool backupTo(const QString& filePath, QString* error = nullptr);
-    // The same, replacing a file of that name (the operator agreed) only once the new copy is complete.
-    bool backupOver(const QString& filePath, QString* error = nullptr);
 
-    // Whether the folder has room for a copy of the database in use; when not, *error says how much is
-    // needed and free. A server's dump is not measured beforehand.
-    bool hasRoomIn(const QString& folder, QString* error);
+    // A consistent copy as backupTo writes it, on a connection of its own to the database at the address,
+    // for running on a worker thread while the window goes on painting. With replace, a file of that
+    // name (the operator agreed) is replaced, only once the new copy is complete. Empty text when
+    // written, else the reason.
+    static QString copyOn(const DatabaseAddress& address, const QString& filePath, bool replace);
 
     // The name of today's automatic backup file.
     QString dailyFileName() const;
@@ -40,7 +42,11 @@ public:
     bool compact();
 
 private:
-    bool writeCopy(const QString& filePath, SafeFileTarget::Existing existing, QString* error);
+    // Whether the folder has room for a copy of the database; when not, *error says how much is needed
+    // and free. A server's dump is not measured beforehand.
+    static bool hasRoomIn(Database& db, const QString& folder, QString* error);
+    static bool writeCopy(Database& db, const QString& filePath, SafeFileTarget::Existing existing,
+                          QString* error);
 
     DataServices& m_services;
 };

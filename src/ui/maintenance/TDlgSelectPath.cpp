@@ -89,9 +89,11 @@ void TDlgSelectPath::setFolder(const QString& folder) {
     m_path->setText(m_folder);
     if (!index.isValid())
         return;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        m_tree->expand(parent);
     m_tree->setCurrentIndex(index);
     m_tree->expand(index);
-    m_tree->scrollTo(index);
+    m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 QString TDlgSelectPath::choose(const QString& startFolder, QWidget* parent) {

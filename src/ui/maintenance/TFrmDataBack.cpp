@@ -9,18 +9,22 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -139,14 +143,21 @@ bool TFrmDataBack::backup() {
     if (exists && !messages.ask(QStringLiteral("备份文件 \"") + target + QStringLiteral("\"已经存在，\r") +
                                 QStringLiteral("真的要复盖当前备份吗？")))
         return false;
-    QString error;
-    bool written = false;
-    {
-        WaitCursor wait;
-        written =
-            exists ? m_data.backup().backupOver(target, &error) : m_data.backup().backupTo(target, &error);
-    }
-    if (!written) {
+    // The copy runs on a connection of its own, so the window keeps painting while a large database
+    // is copied; the replaced file of the day goes only once the new one is complete.
+    QProgressDialog progress(QStringLiteral("正在备份数据库……"), QString(), 0, 0, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    QFutureWatcher<QString> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(&BackupService::copyOn, m_data.db().address(), target, exists));
+    if (!watcher.isFinished())
+        loop.exec();
+    progress.reset();
+    const QString error = watcher.result();
+    if (!error.isEmpty()) {
         messages.error(QStringLiteral("数据备份失败！") + QLatin1Char('\n') + error);
         return false;
     }

@@ -43,7 +43,7 @@ TFrmDataClear::TFrmDataClear(DataModule& dataModule, QWidget* parent) : QDialog(
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(note, 1);
+    buttons->addStretch(1);
     buttons->addWidget(all);
     buttons->addWidget(none);
     buttons->addWidget(ok);
@@ -52,6 +52,7 @@ TFrmDataClear::TFrmDataClear(DataModule& dataModule, QWidget* parent) : QDialog(
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(groups);
+    layout->addWidget(note);
     layout->addLayout(buttons);
 
     connect(all, &QPushButton::clicked, this, &TFrmDataClear::tickAll);
