@@ -5,7 +5,9 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <QtTest>
 
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void damagedFileOfTheDayIsWrittenAgain_data();
     void damagedFileOfTheDayIsWrittenAgain();
     void compactionReopensTheDatabaseInUse();
+    void killedReplacementLeavesTheEarlierBackup();
 };
 
 namespace {
@@ -231,5 +234,60 @@ void TestBackupService::compactionReopensTheDatabaseInUse() {
     QVERIFY(t.db.execute(QStringLiteral("insert into t_code(F_type, F_name) values('after', 'compaction')")));
 }
 
-QTEST_GUILESS_MAIN(TestBackupService)
+// A backup that replaces the file of the day is killed while it writes: the earlier file stays whole.
+// The writer is this test program run again with the arguments below (see main).
+void TestBackupService::killedReplacementLeavesTheEarlierBackup() {
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    const QString file = t.dir.filePath(QStringLiteral("dp20261213.back"));
+    BackupService backup(t.services);
+    QVERIFY(backup.backupTo(file));
+    const QByteArray earlier = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!earlier.isEmpty());
+    // Enough rows that the copy takes a while.
+    Transaction fill(t.db);
+    const QString text(2000, QLatin1Char('x'));
+    for (int i = 0; i < 60000; ++i)
+        QVERIFY(t.db.execute(QStringLiteral("insert into LogRec(F_EmpName, F_OperType) values('bulk', ?)"),
+                             {text}));
+    QVERIFY(fill.commit());
+
+    QProcess writer;
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--copy-over"), t.db.filePath(), file});
+    QVERIFY(writer.waitForStarted());
+    // Killed as soon as its temporary file has content.
+    const auto writing = [&] {
+        for (const QFileInfo& info : QDir(t.dir.path()).entryInfoList({QStringLiteral("*.tmp")}, QDir::Files))
+            if (info.size() > 0)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(writing() || writer.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(writer.state() == QProcess::Running, "the copy ended before it could be killed");
+    writer.kill();
+    QVERIFY(writer.waitForFinished());
+
+    QFile after(file);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), earlier);
+    QCOMPARE(DatabaseFileCheck::check(file), QString());
+}
+
+// Run with "--copy-over DATABASE FILE", the program replaces FILE by a backup of DATABASE, as the backup
+// window does; otherwise it runs the tests.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("--copy-over"))
+        return BackupService::copyOn(DatabaseAddress::file(arguments.at(2)), arguments.at(3), true).isEmpty()
+                   ? 0
+                   : 1;
+    TestBackupService test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_backupservice.moc"
