@@ -102,10 +102,14 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                                  << QList<CommandId>{} << QList<CommandId>{};
     QTest::newRow("super-user")
         << QStringLiteral("admin") << QList<int>{}
-        << QList<CommandId>{CommandId::ChangePassword,
+        << QList<CommandId>{CommandId::CompanyInfo,
+                            CommandId::ChangePassword,
+                            CommandId::OperatorRights,
+                            CommandId::WorkLog,
                             CommandId::CodeLists,
                             CommandId::EquipmentTypes,
                             CommandId::Departments,
+                            CommandId::BasicSettings,
                             CommandId::ChangeOperator,
                             CommandId::Exit,
                             CommandId::Add,
@@ -129,6 +133,8 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                             CommandId::StockInSheet,
                             CommandId::ImportEquipment,
                             CommandId::ClearEmptyRows,
+                            CommandId::DataCleanup,
+                            CommandId::BackupRestore,
                             CommandId::CompactDatabase,
                             CommandId::NetworkDatabase} +
                tools
