@@ -85,9 +85,24 @@ QString EventRecordStore::check(TableRecord& record) {
     }
     if (!picksItem())
         return {};
+    const std::optional<Item> item = findItem(record.text(QStringLiteral("F_SETcode")));
+    if (!item) {
+        m_services.messages().inform(chooseItemText());
+        return QStringLiteral("F_SETcode");
+    }
+    record.set(m_kind.equipmentColumn, item->mainId);
+    record.set(QStringLiteral("F_SETcode"), item->code);
+    record.set(QStringLiteral("F_SETname"), item->name);
+    return {};
+}
+
+std::optional<EventRecordStore::Item> EventRecordStore::findItem(const QString& code) {
+    const QString number = code.trimmed();
+    if (number.isEmpty())
+        return std::nullopt;
     // The item is the one whose number is in the box, as the operator may see it.
     QString statement = QStringLiteral("select F_mainID, F_code, F_name from SETs where F_code = ?");
-    QVariantList params{record.text(QStringLiteral("F_SETcode")).trimmed()};
+    QVariantList params{number};
     const QString dept = m_services.session().operatorDept.trimmed();
     if (!dept.isEmpty()) {
         const SqlStatement within = EquipmentQuery::subtreeCondition(QStringLiteral("F_useDept"), dept);
@@ -95,16 +110,9 @@ QString EventRecordStore::check(TableRecord& record) {
         params << within.params;
     }
     QSqlQuery q;
-    if (!m_services.openQuery(q, statement + QStringLiteral(" order by F_ID"), params))
-        return QStringLiteral("F_SETcode");
-    if (params.first().toString().isEmpty() || !q.next()) {
-        m_services.messages().inform(chooseItemText());
-        return QStringLiteral("F_SETcode");
-    }
-    record.set(m_kind.equipmentColumn, q.value(0).toLongLong());
-    record.set(QStringLiteral("F_SETcode"), q.value(1).toString());
-    record.set(QStringLiteral("F_SETname"), q.value(2).toString());
-    return {};
+    if (!m_services.openQuery(q, statement + QStringLiteral(" order by F_ID"), params) || !q.next())
+        return std::nullopt;
+    return Item{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
 }
 
 bool EventRecordStore::isApproved(qint64 id) {

@@ -39,6 +39,16 @@ public:
     // A parts row with no values yet.
     TableRecord blankPart() const;
 
+    // An item an event can belong to: its link key, number and name.
+    struct Item {
+        qint64 mainId = 0;
+        QString code;
+        QString name;
+    };
+    // The item with exactly that number (trimmed, without regard to case) among those the operator may
+    // see; nothing when there is none or the statement failed (then the error is shown).
+    std::optional<Item> findItem(const QString& code);
+
     // Checks the record before it is saved: the variant's required field, then, where the variant
     // chooses the item, the item number, looked up exactly among the items the operator may see and
     // written into the record with the item's key and name. Shows why a record is refused and returns
