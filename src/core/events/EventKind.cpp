@@ -26,6 +26,9 @@ listTypes(std::initializer_list<std::pair<const char16_t*, const char16_t*>> lis
 EventKind change() {
     EventKind k;
     k.id = EventKind::Id::Change;
+    k.code = text(u"BG");
+    k.recordCaption = text(u"设备变更记录");
+    k.addsOneAfterAnother = true;
     k.table = text(u"T_BGrec");
     k.equipmentColumn = text(u"F_setID");
     k.dateColumn = text(u"F_STdate");
@@ -52,6 +55,8 @@ EventKind change() {
 EventKind maintenance() {
     EventKind k;
     k.id = EventKind::Id::Maintenance;
+    k.code = text(u"BY");
+    k.recordCaption = text(u"设备保养记录");
     k.table = text(u"T_BYmain");
     k.partsTable = text(u"T_BYdetail");
     k.equipmentColumn = text(u"F_setID");
@@ -77,6 +82,9 @@ EventKind maintenance() {
 EventKind repair() {
     EventKind k;
     k.id = EventKind::Id::Repair;
+    k.code = text(u"WX");
+    k.recordCaption = text(u"设备维修记录");
+    k.startsWithBlankPart = true;
     k.table = text(u"T_WXmain");
     k.partsTable = text(u"T_WXdetail");
     k.equipmentColumn = text(u"F_setID");
@@ -105,6 +113,9 @@ EventKind repair() {
 EventKind accident() {
     EventKind k;
     k.id = EventKind::Id::Accident;
+    k.code = text(u"SG");
+    k.recordCaption = text(u"设备事故记录");
+    k.addsOneAfterAnother = true;
     k.table = text(u"T_SGrec");
     k.equipmentColumn = text(u"F_SETid");
     k.dateColumn = text(u"F_SGdate");

@@ -97,8 +97,11 @@ void RecordEditForm::display(const TableRecord& record) {
     m_record = record;
     m_showing = true;
     m_fields.show(record, m_data.clock().today());
+    recordShown(record);
     m_showing = false;
 }
+
+void RecordEditForm::recordShown(const TableRecord&) {}
 
 void RecordEditForm::loadCurrentRow() {
     const qint64 id = m_list->idAt(m_list->currentRow());

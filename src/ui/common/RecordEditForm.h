@@ -85,6 +85,9 @@ protected:
     virtual void applySettings();
     // Esc: cancels; a form may ask first.
     virtual void escape();
+    // A record was put in the boxes (opened, moved to, or started after a continuous add): what the form
+    // shows beside its boxes follows it.
+    virtual void recordShown(const TableRecord& record);
 
 private:
     void display(const TableRecord& record);

@@ -192,30 +192,39 @@ void DetailArea::buildTabs() {
     addPage(std::make_unique<RemarksDetailPage>(m_data, tab(DetailTab::Remarks), m_tabs));
     addPage(std::make_unique<EventDetailPage>(
         m_data, tab(DetailTab::Changes),
-        EventDetailPage::Settings{questionOn(QStringLiteral("真的要删除变更项目名称为 "),
+        EventDetailPage::Settings{EventKind::Id::Change, QStringLiteral("请先选择要增加变更记录的设备信息！"),
+                                  QStringLiteral("此表为空，没有设备变更记录需要修改！"),
+                                  questionOn(QStringLiteral("真的要删除变更项目名称为 "),
                                              QStringLiteral("F_BGitem"), QStringLiteral(" 变更记录吗？")),
                                   std::nullopt, QString(), true, true},
-        m_tabs));
+        *this, m_tabs));
     addPage(std::make_unique<EventDetailPage>(
         m_data, tab(DetailTab::Maintenance),
-        EventDetailPage::Settings{questionOn(QStringLiteral("真的要删除保养名称为 "),
-                                             QStringLiteral("F_name"), QStringLiteral(" 保养记录吗？")),
-                                  EventGroupDeletion::Kind::Maintenance, QStringLiteral("T_BYdetail"), false,
-                                  false},
-        m_tabs));
+        EventDetailPage::Settings{
+            EventKind::Id::Maintenance, QStringLiteral("请先选择要增加设备保养记录的设备信息！"),
+            QStringLiteral("此表为空，没有设备保养记录需要修改！"),
+            questionOn(QStringLiteral("真的要删除保养名称为 "), QStringLiteral("F_name"),
+                       QStringLiteral(" 保养记录吗？")),
+            EventGroupDeletion::Kind::Maintenance, QStringLiteral("T_BYdetail"), false, false},
+        *this, m_tabs));
     addPage(std::make_unique<EventDetailPage>(
         m_data, tab(DetailTab::Repairs),
-        EventDetailPage::Settings{questionOn(QStringLiteral("真的要删除维修类型为 "),
-                                             QStringLiteral("F_WXtype"), QStringLiteral(" 维修记录吗？")),
-                                  EventGroupDeletion::Kind::Repair, QStringLiteral("T_WXdetail"), false,
-                                  true},
-        m_tabs));
+        EventDetailPage::Settings{
+            EventKind::Id::Repair, QStringLiteral("请先选择要增加设备维修记录的设备信息！"),
+            QStringLiteral("此表为空，没有设备维修记录需要修改！"),
+            questionOn(QStringLiteral("真的要删除维修类型为 "), QStringLiteral("F_WXtype"),
+                       QStringLiteral(" 维修记录吗？")),
+            EventGroupDeletion::Kind::Repair, QStringLiteral("T_WXdetail"), false, true},
+        *this, m_tabs));
     addPage(std::make_unique<EventDetailPage>(
         m_data, tab(DetailTab::Accidents),
-        EventDetailPage::Settings{questionOn(QStringLiteral("真的要删除事故性质为 "),
+        EventDetailPage::Settings{EventKind::Id::Accident,
+                                  QStringLiteral("请先选择要增加设备事故记录的设备信息！"),
+                                  QStringLiteral("此表为空，没有设备事故记录需要修改！"),
+                                  questionOn(QStringLiteral("真的要删除事故性质为 "),
                                              QStringLiteral("F_SGtype"), QStringLiteral(" 事故记录吗？")),
                                   std::nullopt, QString(), false, true},
-        m_tabs));
+        *this, m_tabs));
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (index != m_tab)

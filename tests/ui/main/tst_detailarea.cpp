@@ -12,6 +12,8 @@
 #include "details/PictureCommands.h"
 #include "details/TfrmFileRecEdit.h"
 #include "details/TfrmSETrecEdit.h"
+#include "events/EventEditDialog.h"
+#include "grid/RecordSetModel.h"
 #include "main/DetailArea.h"
 #include "main/DetailGridPage.h"
 #include "main/EquipmentBrowser.h"
@@ -267,7 +269,7 @@ void TestDetailArea::commandsShowByTabAndRights_data() {
                     save = CommandId::DetailSaveGrid, exportId = CommandId::DetailExport,
                     approve = CommandId::DetailApprove;
     const QList<CommandId> gridCommands{add, modify, remove, sort, fields, save, exportId};
-    const QList<CommandId> eventCommands{remove, sort, fields, save, exportId};
+    const QList<CommandId>& eventCommands = gridCommands;
 
     QTest::newRow("admin accessories") << admin << QList<int>{} << 0 << false << gridCommands << true;
     QTest::newRow("admin pictures") << admin << QList<int>{} << 1 << false
@@ -324,12 +326,8 @@ void TestDetailArea::rightsAreReadAgainWhenATabIsChosen() {
     QVERIFY(f.action(CommandId::DetailExport)->isVisible());
     QVERIFY(f.commands.isVisible(CommandId::DetailExport));
 
-    // The event tabs offer neither adding nor modifying yet: a double click there does nothing.
     f.area->chooseTab(DetailTab::Changes);
-    QVERIFY(!f.action(CommandId::DetailModify)->isVisible());
-    f.commands.trigger(CommandId::DetailModify);
-    f.commands.trigger(CommandId::DetailAdd);
-    QVERIFY(f.messages.shown().isEmpty());
+    QVERIFY(f.action(CommandId::DetailModify)->isVisible());
 }
 
 void TestDetailArea::refusalsOnEmptyListsAndWithoutItem_data() {
@@ -368,6 +366,11 @@ void TestDetailArea::refusalsOnEmptyListsAndWithoutItem_data() {
     QTest::newRow("delete no accessory")
         << 0 << CommandId::DetailDelete << true << false << QString() << info;
     QTest::newRow("delete no change") << 4 << CommandId::DetailDelete << true << false << QString() << info;
+    QTest::newRow("add repair without item")
+        << 6 << CommandId::DetailAdd << false << false
+        << QStringLiteral("请先选择要增加设备维修记录的设备信息！") << info;
+    QTest::newRow("modify no accident") << 7 << CommandId::DetailModify << true << false
+                                        << QStringLiteral("此表为空，没有设备事故记录需要修改！") << error;
 }
 
 void TestDetailArea::refusalsOnEmptyListsAndWithoutItem() {
@@ -810,6 +813,24 @@ void TestDetailArea::partsListFollowsOrHoldsForTheDialogs() {
     QVERIFY(f.area->followParts(DetailTab::Repairs));
     QCOMPARE(parts.rowCount(), 2);
     QCOMPARE(f.area->partsUsed(DetailTab::Maintenance)->table(), QStringLiteral("T_BYdetail"));
+
+    // "修改" opens the repair dialog on the current repair with its parts; the list follows again after
+    // it, showing the parts saved.
+    repairs.goTo(1);
+    whenShown<EventEditDialog>([](EventEditDialog& dialog) {
+        QCOMPARE(dialog.objectName(), QStringLiteral("TfrmSetWXedit1"));
+        QCOMPARE(dialog.mode(), EditMode::Edit);
+        QCOMPARE(dialog.partsGrid()->rowCount(), 1);
+        dialog.addPart();
+        RecordSet& held = qobject_cast<RecordSetModel*>(dialog.partsGrid()->sourceModel())->recordSet();
+        QVERIFY(held.setValue(1, QStringLiteral("F_PJname"), QStringLiteral("皮带")));
+        QVERIFY(dialog.save());
+    });
+    f.area->modify();
+    QCOMPARE(repairs.currentRow(), 1);
+    QCOMPARE(parts.rowCount(), 2);
+    QCOMPARE(f.rows(QStringLiteral("select count(*) from T_WXdetail where F_mainID = 4")), 2);
+    QCOMPARE(f.rows(QStringLiteral("select count(*) from T_WXdetail where F_mainID = 3")), 2);
 }
 
 void TestDetailArea::grabDetailArea() {
