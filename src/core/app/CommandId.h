@@ -66,4 +66,9 @@ enum class CommandId {
     StockInSheet,
     // 编辑: the spare-parts store
     Parts,
+    // 编辑: the event managers
+    ChangeManager,
+    MaintenanceManager,
+    RepairManager,
+    AccidentManager,
 };

@@ -15,6 +15,7 @@
 #include "main/EquipmentBrowser.h"
 #include "main/EquipmentCommands.h"
 #include "main/EquipmentSearchBar.h"
+#include "main/EventCommands.h"
 #include "main/NavigationPane.h"
 #include "maintenance/TFrmDataBack.h"
 #include "maintenance/TFrmDataClear.h"
@@ -173,6 +174,7 @@ void TFrmMain::registerCommands() {
     m_navigation->registerCommands(m_commands);
     m_equipmentCommands = new EquipmentCommands(m_data, m_commands, *m_browser, this);
     new EquipmentReportCommands(m_data, m_commands, *m_browser, this);
+    m_eventCommands = new EventCommands(m_data, m_commands, this);
 }
 
 void TFrmMain::buildCentralArea() {
@@ -254,6 +256,9 @@ void TFrmMain::buildMenus() {
     edit->addSeparator();
     addCommandActions(edit, {CommandId::Parts});
     edit->addSeparator();
+    for (CommandId id : EventCommands::ids())
+        edit->addAction(commandAction(id, edit));
+    edit->addSeparator();
     addCommandActions(edit, {CommandId::Sort, CommandId::ChooseFields, CommandId::SaveGrid});
 
     QMenu* output = m_menus[QStringLiteral("输出")];
@@ -309,6 +314,12 @@ void TFrmMain::buildToolBar() {
     QAction* parts = commandAction(CommandId::Parts, m_toolBar);
     parts->setIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
     m_toolBar->addAction(parts);
+    m_toolBar->addSeparator();
+    for (CommandId id : EventCommands::ids()) {
+        QAction* action = commandAction(id, m_toolBar);
+        action->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+        m_toolBar->addAction(action);
+    }
     m_toolBar->addSeparator();
     QAction* closeAction =
         m_toolBar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭"));

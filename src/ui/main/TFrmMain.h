@@ -15,6 +15,7 @@ class DataModule;
 class DetailArea;
 class EquipmentBrowser;
 class EquipmentCommands;
+class EventCommands;
 class EquipmentSearchBar;
 class NavigationPane;
 class QAction;
@@ -48,6 +49,7 @@ public:
     EquipmentSearchBar* searchBar() const { return m_searchBar; }
     EquipmentBrowser* browser() const { return m_browser; }
     EquipmentCommands& equipmentCommands() const { return *m_equipmentCommands; }
+    EventCommands& eventCommands() const { return *m_eventCommands; }
     // The area below the list that shows the current item's details.
     DetailArea* detailArea() const { return m_detailArea; }
 
@@ -129,6 +131,7 @@ private:
     NavigationPane* m_navigation = nullptr;
     EquipmentBrowser* m_browser = nullptr;
     EquipmentCommands* m_equipmentCommands = nullptr;
+    EventCommands* m_eventCommands = nullptr;
     DetailArea* m_detailArea = nullptr;
     QList<QLabel*> m_panels;
     QTimer* m_clock = nullptr;

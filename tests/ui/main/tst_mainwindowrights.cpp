@@ -2,6 +2,7 @@
 #include "common/DataGrid.h"
 #include "main/DetailArea.h"
 #include "main/EquipmentBrowser.h"
+#include "main/EventCommands.h"
 #include "main/TFrmMain.h"
 #include "support/ui/MainWindowFixture.h"
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void commandsShowWhereTheRightsAllow();
     void keysOfHiddenCommandsGoToTheControl();
     void noCommandChangesDataWithoutARight();
+    void eventCommandsOpenTheirManagers();
 };
 
 namespace {
@@ -100,6 +102,9 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                                                      CommandId::AcceptanceSheet} +
                                         tools
                                  << QList<CommandId>{} << QList<CommandId>{};
+    QTest::newRow("209") << clerk << QList<int>{209}
+                         << QList<CommandId>{CommandId::MaintenanceManager} + tools
+                         << QList<CommandId>{CommandId::MaintenanceManager} << QList<CommandId>{};
     QTest::newRow("super-user")
         << QStringLiteral("admin") << QList<int>{}
         << QList<CommandId>{CommandId::CompanyInfo,
@@ -117,6 +122,10 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                             CommandId::Edit,
                             CommandId::Delete,
                             CommandId::Parts,
+                            CommandId::ChangeManager,
+                            CommandId::MaintenanceManager,
+                            CommandId::RepairManager,
+                            CommandId::AccidentManager,
                             CommandId::Sort,
                             CommandId::ChooseFields,
                             CommandId::SaveGrid,
@@ -138,8 +147,15 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                             CommandId::CompactDatabase,
                             CommandId::NetworkDatabase} +
                tools
-        << QList<CommandId>{CommandId::Add, CommandId::Copy, CommandId::Edit, CommandId::Delete,
-                            CommandId::Parts}
+        << QList<CommandId>{CommandId::Add,
+                            CommandId::Copy,
+                            CommandId::Edit,
+                            CommandId::Delete,
+                            CommandId::Parts,
+                            CommandId::ChangeManager,
+                            CommandId::MaintenanceManager,
+                            CommandId::RepairManager,
+                            CommandId::AccidentManager}
         << QList<CommandId>{CommandId::Add,      CommandId::Edit,       CommandId::Delete,
                             CommandId::Sort,     CommandId::Export,     CommandId::ChooseFields,
                             CommandId::SaveGrid, CommandId::ChangeType, CommandId::ChangeDepartment};
@@ -192,6 +208,15 @@ void TestMainWindowRights::noCommandChangesDataWithoutARight() {
         }
     }
     QVERIFY(f.messages.shown().isEmpty());
+}
+
+void TestMainWindowRights::eventCommandsOpenTheirManagers() {
+    Fixture f(QStringLiteral("admin"), {});
+    QList<EventKind::Id> opened;
+    f.window->eventCommands().openManager = [&opened](EventKind::Id kind) { opened << kind; };
+    for (CommandId id : EventCommands::ids())
+        QVERIFY(f.window->commands().trigger(id));
+    QCOMPARE(opened, EventKind::all());
 }
 
 QTEST_MAIN(TestMainWindowRights)
