@@ -71,4 +71,12 @@ enum class CommandId {
     MaintenanceManager,
     RepairManager,
     AccidentManager,
+    // 统计
+    Statistics,
+    ChangeStatistics,
+    MaintenanceStatistics,
+    RepairStatistics,
+    AccidentStatistics,
+    PartsMovementStatistics,
+    PartsStockStatistics,
 };

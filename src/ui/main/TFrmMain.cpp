@@ -17,6 +17,7 @@
 #include "main/EquipmentSearchBar.h"
 #include "main/EventCommands.h"
 #include "main/NavigationPane.h"
+#include "main/StatisticsCommands.h"
 #include "maintenance/TFrmDataBack.h"
 #include "maintenance/TFrmDataClear.h"
 #include "maintenance/TFrmUserInfo.h"
@@ -175,6 +176,7 @@ void TFrmMain::registerCommands() {
     m_equipmentCommands = new EquipmentCommands(m_data, m_commands, *m_browser, this);
     new EquipmentReportCommands(m_data, m_commands, *m_browser, this);
     m_eventCommands = new EventCommands(m_data, m_commands, this);
+    new StatisticsCommands(m_data, m_commands, this);
 }
 
 void TFrmMain::buildCentralArea() {
@@ -269,6 +271,17 @@ void TFrmMain::buildMenus() {
     output->addSeparator();
     addCommandActions(output, {CommandId::RepairSheet, CommandId::TransferSheet, CommandId::AcceptanceSheet,
                                CommandId::StockInSheet});
+
+    QMenu* statistics = m_menus[QStringLiteral("统计")];
+    addCommandActions(statistics, {CommandId::Statistics});
+    statistics->addSeparator();
+    addCommandActions(statistics, {CommandId::ChangeStatistics, CommandId::MaintenanceStatistics,
+                                   CommandId::RepairStatistics, CommandId::AccidentStatistics});
+    statistics->addSeparator();
+    addCommandActions(statistics, {CommandId::PartsMovementStatistics});
+    QAction* stock = commandAction(CommandId::PartsStockStatistics, statistics);
+    stock->setText(QStringLiteral("设备配件库存统计"));
+    statistics->addAction(stock);
 
     QMenu* dataMenu = m_menus[QStringLiteral("数据")];
     addCommandActions(dataMenu, {CommandId::ImportEquipment, CommandId::ClearEmptyRows,

@@ -91,6 +91,11 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                          << QList<CommandId>{} << QList<CommandId>{};
     QTest::newRow("212") << clerk << QList<int>{212} << QList<CommandId>{CommandId::Parts} + tools
                          << QList<CommandId>{CommandId::Parts} << QList<CommandId>{};
+    QTest::newRow("401 404 407") << clerk << QList<int>{401, 404, 407}
+                                 << QList<CommandId>{CommandId::Statistics, CommandId::RepairStatistics,
+                                                     CommandId::PartsStockStatistics} +
+                                        tools
+                                 << QList<CommandId>{} << QList<CommandId>{};
     QTest::newRow("102 301 505") << clerk << QList<int>{102, 301, 505}
                                  << QList<CommandId>{CommandId::ChangePassword, CommandId::ChangeOperator,
                                                      CommandId::Exit, CommandId::Export,
@@ -140,6 +145,13 @@ void TestMainWindowRights::commandsShowWhereTheRightsAllow_data() {
                             CommandId::TransferSheet,
                             CommandId::AcceptanceSheet,
                             CommandId::StockInSheet,
+                            CommandId::Statistics,
+                            CommandId::ChangeStatistics,
+                            CommandId::MaintenanceStatistics,
+                            CommandId::RepairStatistics,
+                            CommandId::AccidentStatistics,
+                            CommandId::PartsMovementStatistics,
+                            CommandId::PartsStockStatistics,
                             CommandId::ImportEquipment,
                             CommandId::ClearEmptyRows,
                             CommandId::DataCleanup,
