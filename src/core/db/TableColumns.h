@@ -30,6 +30,10 @@ public:
     // The columns holding numbers (not keys or flags): the sums a list can show.
     QStringList numericColumns() const;
 
+    // Whether the text column is written as typed, blanks around kept.
+    bool isKeptAsTyped(const QString& column) const {
+        return m_keptAsTyped.contains(column, Qt::CaseInsensitive);
+    }
     // Texts empty, numbers 0, flags off, dates not set; link keys left null.
     TableRecord blank() const;
     // The record as it is written: texts trimmed except the columns kept as typed.

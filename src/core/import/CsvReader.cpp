@@ -55,52 +55,56 @@ bool CsvReader::read(const QString& sheetName, Sheet& sheet, const Progress& pro
     if (sheetName != m_name)
         return fail(QStringLiteral("没有名为“%1”的表").arg(sheetName));
     const QString text = decode(m_bytes);
+    const QStringView all(text);
     const QChar separator = separatorOf(text);
     SheetBuilder builder(m_name);
-    SheetRow row(1);
-    QString field;
-    bool quoted = false;
-    bool fieldStarted = false;
     int line = 1;
+    SheetRow row(line);
     const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c != u'"') {
-                field.append(c);
-            } else if (i + 1 < length && text.at(i + 1) == u'"') {
-                field.append(c);
-                ++i;
-            } else {
-                quoted = false;
+    qsizetype i = 0;
+    // One field a turn: a quoted field is copied with its doubled quotes undone (text after the closing
+    // quote is kept too), an unquoted one taken as it stands.
+    while (i <= length) {
+        QString quoted;
+        bool wasQuoted = false;
+        qsizetype start = i;
+        if (i < length && all.at(i) == u'"') {
+            wasQuoted = true;
+            for (++i; i < length; ++i) {
+                if (all.at(i) != u'"') {
+                    quoted.append(all.at(i));
+                } else if (i + 1 < length && all.at(i + 1) == u'"') {
+                    quoted.append(u'"');
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
             }
+            start = i;
+        }
+        while (i < length && all.at(i) != separator && all.at(i) != u'\n' && all.at(i) != u'\r')
+            ++i;
+        if (wasQuoted) {
+            quoted.append(all.mid(start, i - start));
+            row.append(quoted);
+        } else {
+            row.append(all.mid(start, i - start));
+        }
+        if (i < length && all.at(i) == separator) {
+            ++i;
             continue;
         }
-        if (c == u'"' && !fieldStarted) {
-            quoted = true;
-            fieldStarted = true;
-        } else if (c == separator) {
-            row.append(field);
-            field.clear();
-            fieldStarted = false;
-        } else if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < length && text.at(i + 1) == u'\n')
-                ++i;
-            row.append(field);
-            field.clear();
-            fieldStarted = false;
-            builder.add(std::move(row));
-            row = SheetRow(++line);
-            if (progress && line % 4096 == 0 && !progress(i, length))
-                return false;
-        } else {
-            field.append(c);
-            fieldStarted = true;
-        }
-    }
-    if (fieldStarted || row.size() > 0) {
-        row.append(field);
+        // The end of a line, or of the text.
+        if (i < length && all.at(i) == u'\r' && i + 1 < length && all.at(i + 1) == u'\n')
+            ++i;
+        ++i;
+        if (i > length && row.size() == 1 && row.view(0).isEmpty())
+            break; // the text ended with a line break
         builder.add(std::move(row));
+        row = SheetRow(++line);
+        if (progress && line % 4096 == 0 && !progress(i, length))
+            return false;
     }
     sheet = builder.finish();
     return true;

@@ -1,6 +1,8 @@
 #include "import/EquipmentImport.h"
 
+#include "app/DateText.h"
 #include "db/Database.h"
+#include "db/SortKeys.h"
 #include "db/Transaction.h"
 #include "equipment/EquipmentChanges.h"
 #include "equipment/EquipmentStore.h"
@@ -11,20 +13,29 @@
 
 namespace {
 
-QVariant valueOf(const ColumnDef& column, const QString& text) {
+// The value a column of the insert takes from a checked preview cell, as TableColumns writes a record:
+// texts trimmed unless kept as typed (an empty text as a null text), numbers 0 and dates the no-date
+// value when empty, keys null when empty.
+QVariant valueOf(const ColumnDef& column, QStringView cell, bool keptAsTyped) {
     switch (column.type) {
     case ColumnType::Double:
-        return text.isEmpty() ? 0.0 : text.toDouble();
+        return cell.isEmpty() ? 0.0 : cell.toDouble();
     case ColumnType::Integer:
     case ColumnType::SmallInt:
-        return text.isEmpty() ? QVariant() : QVariant(text.toLongLong());
+    case ColumnType::AutoNumber:
+        return cell.isEmpty() ? QVariant() : QVariant(cell.toLongLong());
     case ColumnType::Boolean:
-        return text == QStringLiteral("1");
+        return cell == u"1" ? 1 : 0;
     case ColumnType::Date:
-        return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    default:
-        return text;
+        return cell.isEmpty() ? DateText::toStorage(QDate()) : cell.toString();
+    case ColumnType::Text:
+    case ColumnType::Memo:
+    case ColumnType::Time: {
+        const QStringView text = keptAsTyped ? cell : cell.trimmed();
+        return text.isEmpty() ? QString() : text.toString();
     }
+    }
+    return {};
 }
 
 } // namespace
@@ -40,9 +51,36 @@ bool EquipmentImport::write(const ImportPreviewModel& preview) {
     m_written = 0;
     if (preview.hasBlockingProblems())
         return fail(ImportPreviewModel::problemText(preview.problems(1, true).constFirst()));
+    const int total = preview.rows();
     const TableColumns& columns = EquipmentStore::columns();
     const ImportMapping& mapping = preview.mapping();
-    const QString link = QStringLiteral("F_mainID");
+    // Where each column of the insert takes its value: a preview column, or none (its empty value).
+    const QList<ColumnDef>& defs = columns.columns();
+    QList<int> source(defs.size(), -1);
+    QList<bool> keptAsTyped(defs.size(), false);
+    int link = -1;
+    int edited = -1;
+    for (qsizetype i = 0; i < defs.size(); ++i) {
+        const int column = mapping.indexOf(defs.at(i).name);
+        source[i] = column < preview.columnCount() ? column : -1;
+        keptAsTyped[i] = columns.isKeptAsTyped(defs.at(i).name);
+        if (defs.at(i).name == QStringLiteral("F_mainID"))
+            link = int(i);
+        else if (defs.at(i).name == QStringLiteral("F_editDate"))
+            edited = int(i);
+    }
+    // The sort keys follow the columns, each made from its text as written; a column's texts repeat
+    // (types, departments, units), so each key is made once.
+    const QList<SortKeyDef> keys = SortKeys::ofTable(columns.table());
+    QList<qsizetype> keyColumn;
+    for (const SortKeyDef& key : keys)
+        keyColumn << std::distance(defs.cbegin(),
+                                   std::find_if(defs.cbegin(), defs.cend(), [&key](const ColumnDef& d) {
+                                       return d.name.compare(key.column, Qt::CaseInsensitive) == 0;
+                                   }));
+    QList<QHash<QString, QVariant>> keyCache(keys.size());
+    constexpr qsizetype cachedKeys = 50000;
+
     // The statement outlives the transaction, so that it is released after a rollback, not inside a
     // transaction a failed insert has aborted.
     QSqlQuery insert(m_db.connection());
@@ -57,19 +95,29 @@ bool EquipmentImport::write(const ImportPreviewModel& preview) {
     if (!lowest.isValid())
         return fail(m_db.lastError());
     const qint64 marker = std::min<qint64>(lowest.toLongLong(), 0) - 1;
+    const QString today = DateText::toStorage(m_today);
 
-    const int total = preview.rows();
+    QVariantList values(defs.size() + keys.size());
     for (int r = 0; r < total; ++r) {
-        TableRecord record = columns.blank();
         const SheetRow& row = preview.row(r);
-        for (int c = 0; c < preview.columnCount(); ++c) {
-            const QString text = row.at(c);
-            if (!text.isEmpty())
-                record.set(mapping.at(c).target.name, valueOf(mapping.at(c).target, text));
+        for (qsizetype i = 0; i < defs.size(); ++i)
+            values[i] = valueOf(defs.at(i), source.at(i) < 0 ? QStringView() : row.view(source.at(i)),
+                                keptAsTyped.at(i));
+        values[link] = marker;
+        values[edited] = today;
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const QString text =
+                keyColumn.at(k) < defs.size() ? values.at(keyColumn.at(k)).toString() : QString();
+            QHash<QString, QVariant>& cache = keyCache[k];
+            auto found = cache.constFind(text);
+            if (found == cache.cend()) {
+                const QVariant key = SortKeys::of(text);
+                if (cache.size() >= cachedKeys)
+                    cache.clear();
+                found = cache.insert(text, key);
+            }
+            values[defs.size() + k] = found.value();
         }
-        record.set(link, marker);
-        record.set(QStringLiteral("F_editDate"), m_today);
-        const QVariantList values = columns.insertValues(columns.written(record));
         for (qsizetype i = 0; i < values.size(); ++i)
             insert.bindValue(int(i), values.at(i));
         if (!insert.exec())

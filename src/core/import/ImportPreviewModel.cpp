@@ -41,9 +41,9 @@ ImportPreviewModel::Chunk ImportPreviewModel::convert(const Sheet& sheet, const 
         SheetRow out(in.line());
         quint64 faults = 0;
         for (int c = 0; c < width; ++c) {
-            const QString text = source.at(c) < 0 ? QString() : in.at(source.at(c));
+            const QStringView text = source.at(c) < 0 ? QStringView() : in.view(source.at(c));
             const ImportValue::Result value = ImportValue::check(mapping.at(c).target, text);
-            out.append(value.ok ? value.text : text);
+            out.append(value.stored(text));
             if (!value.ok)
                 faults |= quint64(1) << c;
         }
@@ -99,6 +99,8 @@ void ImportPreviewModel::countCode(const QString& code, int delta) {
 ImportPreviewModel::Mark ImportPreviewModel::mark(int row, int column) const {
     if (m_faults.at(row) & (quint64(1) << column))
         return Mark::Fault;
+    if (column != m_codeColumn && column != m_typeColumn && column != m_departmentColumn)
+        return Mark::None;
     const QString key = ImportRegisterLookup::folded(m_rows.at(row).at(column));
     if (key.isEmpty())
         return Mark::None;
@@ -150,7 +152,7 @@ QString ImportPreviewModel::problemText(const Problem& problem) {
 
 bool ImportPreviewModel::setCell(int row, int column, const QString& text) {
     const ImportValue::Result value = ImportValue::check(m_mapping.at(column).target, text);
-    const QString stored = value.ok ? value.text : text;
+    const QString stored = value.stored(text).toString();
     const quint64 bit = quint64(1) << column;
     m_faults[row] = value.ok ? (m_faults.at(row) & ~bit) : (m_faults.at(row) | bit);
     if (column != m_codeColumn) {

@@ -6,26 +6,52 @@
 namespace {
 
 ImportValue::Result refused(const QString& reason) {
-    return {false, {}, reason};
+    return {false, false, {}, reason};
 }
 
-ImportValue::Result number(const QString& text, bool whole) {
-    QString digits = text;
-    digits.remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+// The text to store instead of the one given, or nothing to change when they are the same.
+ImportValue::Result accepted(QStringView given, QStringView stored) {
+    if (given.size() == stored.size())
+        return {};
+    return {true, true, stored.toString(), {}};
+}
+
+ImportValue::Result number(QStringView given, QStringView text, bool whole) {
+    QString digits;
+    QStringView plain = text;
+    if (text.contains(u',') || text.contains(u' ')) {
+        digits = text.toString().remove(QLatin1Char(',')).remove(QLatin1Char(' '));
+        plain = digits;
+    }
     bool ok = false;
-    const double value = digits.toDouble(&ok);
+    const double value = plain.toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return refused(QStringLiteral("“%1”不是数字").arg(text));
     if (whole && value != std::floor(value))
         return refused(QStringLiteral("“%1”不是整数").arg(text));
-    return {true, QString::number(value, 'g', 15), {}};
+    return accepted(given, plain);
 }
 
-ImportValue::Result date(const QString& text) {
+bool digitsAt(QStringView text, qsizetype from, qsizetype count) {
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (text.at(i) < u'0' || text.at(i) > u'9')
+            return false;
+    }
+    return true;
+}
+
+ImportValue::Result date(QStringView given, QStringView text) {
+    // The stored form itself, the common case, without the pattern.
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-' && digitsAt(text, 0, 4) &&
+        digitsAt(text, 5, 2) && digitsAt(text, 8, 2)) {
+        if (QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt()).isValid())
+            return accepted(given, text);
+        return refused(QStringLiteral("“%1”不是日期").arg(text));
+    }
     static const QRegularExpression pattern(
         QStringLiteral("^(\\d{4})(?:-(\\d{1,2})-(\\d{1,2})|/(\\d{1,2})/(\\d{1,2})|\\.(\\d{1,2})\\.(\\d{1,2})|"
                        "年(\\d{1,2})月(\\d{1,2})日)(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"));
-    const QRegularExpressionMatch match = pattern.match(text);
+    const QRegularExpressionMatch match = pattern.match(text.toString());
     if (match.hasMatch()) {
         for (int group = 2; group <= 8; group += 2) {
             if (match.capturedLength(group) == 0)
@@ -33,42 +59,41 @@ ImportValue::Result date(const QString& text) {
             const QDate value(match.captured(1).toInt(), match.captured(group).toInt(),
                               match.captured(group + 1).toInt());
             if (value.isValid())
-                return {true, value.toString(QStringLiteral("yyyy-MM-dd")), {}};
+                return {true, true, value.toString(QStringLiteral("yyyy-MM-dd")), {}};
         }
     }
     return refused(QStringLiteral("“%1”不是日期").arg(text));
 }
 
-ImportValue::Result flag(const QString& text) {
-    const QString value = text.toLower();
-    if (value == QStringLiteral("1") || value == QStringLiteral("true") || value == QStringLiteral("是"))
-        return {true, QStringLiteral("1"), {}};
-    if (value == QStringLiteral("0") || value == QStringLiteral("false") || value == QStringLiteral("否"))
-        return {true, QStringLiteral("0"), {}};
+ImportValue::Result flag(QStringView text) {
+    if (text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0 || text == u"是")
+        return {true, true, QStringLiteral("1"), {}};
+    if (text == u"0" || text.compare(u"false", Qt::CaseInsensitive) == 0 || text == u"否")
+        return {true, true, QStringLiteral("0"), {}};
     return refused(QStringLiteral("“%1”不是“是”或“否”").arg(text));
 }
 
 } // namespace
 
-ImportValue::Result ImportValue::check(const ColumnDef& column, const QString& text) {
-    const QString trimmed = text.trimmed();
+ImportValue::Result ImportValue::check(const ColumnDef& column, QStringView text) {
+    const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return {true, QString(), {}};
+        return accepted(text, trimmed);
     switch (column.type) {
     case ColumnType::Double:
-        return number(trimmed, false);
+        return number(text, trimmed, false);
     case ColumnType::Integer:
     case ColumnType::SmallInt:
-        return number(trimmed, true);
+        return number(text, trimmed, true);
     case ColumnType::Date:
-        return date(trimmed);
+        return date(text, trimmed);
     case ColumnType::Boolean:
         return flag(trimmed);
     case ColumnType::Text:
-        if (column.length > 0 && text.size() > column.length)
+        if (column.length > 0 && trimmed.size() > column.length)
             return refused(QStringLiteral("长度超过 %1 个字符").arg(column.length));
-        return {true, text, {}};
+        return {};
     default:
-        return {true, text, {}};
+        return {};
     }
 }

@@ -13,6 +13,10 @@ void SheetRow::append(QStringView text) {
 }
 
 void SheetRow::set(int column, QStringView text) {
+    if (column == size()) {
+        append(text);
+        return;
+    }
     while (size() <= column)
         append({});
     const qint32 start = column == 0 ? 0 : m_ends.at(column - 1);

@@ -219,27 +219,35 @@ bool XlsxReader::read(const QString& sheetName, Sheet& sheet, const Progress& pr
     bool inRow = false;
     int line = 0;
     int column = -1;
-    QString type;
+    // The cell's type attribute: s shared string, b boolean, d ISO date, str / inlineStr / e text,
+    // n or none a number.
+    enum class Type { Number, Shared, Boolean, Date, Text };
+    Type type = Type::Number;
     int style = 0;
     QString value;
     bool capture = false;
+    bool inlineText = false;
     const auto cellText = [&]() -> QString {
-        if (type == QStringLiteral("s")) {
+        const QStringView trimmed = QStringView(value).trimmed();
+        switch (type) {
+        case Type::Shared: {
             bool ok = false;
-            const int i = value.trimmed().toInt(&ok);
+            const int i = trimmed.toInt(&ok);
             return ok ? m_strings.at(i) : QString();
         }
-        if (type == QStringLiteral("b"))
-            return value.trimmed() == QStringLiteral("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        if (type == QStringLiteral("d"))
-            return isoDateText(value.trimmed());
-        if (type == QStringLiteral("str") || type == QStringLiteral("inlineStr") ||
-            type == QStringLiteral("e"))
+        case Type::Boolean:
+            return trimmed == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case Type::Date:
+            return isoDateText(trimmed.toString());
+        case Type::Text:
             return value;
-        if (value.trimmed().isEmpty())
+        case Type::Number:
+            break;
+        }
+        if (trimmed.isEmpty())
             return {};
         bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
+        const double number = trimmed.toDouble(&ok);
         if (!ok)
             return value;
         const CellDateFormat::Kind kind =
@@ -261,11 +269,16 @@ bool XlsxReader::read(const QString& sheetName, Sheet& sheet, const Progress& pr
                 } else if (name == QStringLiteral("c") && inRow) {
                     const int given = columnOf(attribute(xml, u"r"));
                     column = given >= 0 ? given : column + 1;
-                    type = attribute(xml, u"t").toString();
+                    const QStringView t = attribute(xml, u"t");
+                    type = t == u"s"                                         ? Type::Shared
+                           : t == u"b"                                       ? Type::Boolean
+                           : t == u"d"                                       ? Type::Date
+                           : (t == u"str" || t == u"inlineStr" || t == u"e") ? Type::Text
+                                                                             : Type::Number;
+                    inlineText = t == u"inlineStr";
                     style = attribute(xml, u"s").toInt();
                     value.clear();
-                } else if (name == QStringLiteral("v") ||
-                           (name == QStringLiteral("t") && type == QStringLiteral("inlineStr"))) {
+                } else if (name == QStringLiteral("v") || (name == QStringLiteral("t") && inlineText)) {
                     capture = true;
                 }
             } else if (xml.isEndElement()) {

@@ -379,10 +379,12 @@ bool TfrmExcelImport::buildPreview() {
     });
     bool looked = converted;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_filling = true;
     for (ImportPreviewModel::Chunk& chunk : chunks) {
         if (converted)
             looked = m_preview.append(std::move(chunk)) && looked;
     }
+    m_filling = false;
     QApplication::restoreOverrideCursor();
     if (converted && !looked)
         m_data.messages().error(DataServices::openFailedText());
@@ -406,6 +408,8 @@ bool TfrmExcelImport::buildPreview() {
 }
 
 void TfrmExcelImport::showPreviewSummary() {
+    if (m_filling)
+        return;
     const int faults = int(m_preview.problems(1000, true).size());
     const int notices = int(m_preview.problems(1000, false).size()) - faults;
     QString text = QStringLiteral("共 %1 行").arg(m_preview.rows());

@@ -89,6 +89,8 @@ private:
     int m_step = 0;
     int m_imported = 0;
     bool m_busy = false;
+    bool m_filling = false; // the preview takes its rows: the summary waits for the last
+
     std::unique_ptr<SpreadsheetReader> m_reader;
     ImportRegisterLookup m_lookup;
     SheetTableModel m_sheet;

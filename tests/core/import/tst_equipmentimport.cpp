@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/SortKeys.h"
 #include "import/EquipmentImport.h"
 #include "import/ImportMapping.h"
 #include "import/ImportPreviewModel.h"
@@ -132,6 +133,16 @@ void TestEquipmentImport::importsEveryRowWithItsOwnLinkKey() {
                           QStringLiteral("A-001 | 车床 | 机床 | 2 | 2021-03-05 | own | 2026-12-13"),
                           QStringLiteral("A-002 | 铣床 | 新类型 | 1234.5 | 2021-03-05 | own | 2026-12-13"),
                           QStringLiteral(" | 只有名称 |  | 0 | 1900-08-14 | own | 2026-12-13")}));
+    // The texts' sort keys are written with them.
+    QSqlQuery keys = t.db.run(QStringLiteral(
+        "select F_name, F_nameSortKey, F_type, F_typeSortKey from SETs where F_mainID = F_ID"));
+    int checked = 0;
+    while (keys.next()) {
+        QCOMPARE(keys.value(1).toByteArray(), SortKeys::of(keys.value(0)).toByteArray());
+        QCOMPARE(keys.value(3).toByteArray(), SortKeys::of(keys.value(2)).toByteArray());
+        ++checked;
+    }
+    QCOMPARE(checked, 3);
 }
 
 void TestEquipmentImport::oneHeadingFeedsTwoColumnsAndClearedHeadingsImportNothing() {
