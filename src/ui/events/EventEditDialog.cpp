@@ -14,6 +14,7 @@
 #include "equipment/TDLGsetXZ.h"
 #include "events/ChangeItems.h"
 #include "grid/RecordSetModel.h"
+#include "parts/TDlgGoodXz.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -291,6 +292,8 @@ QWidget* EventEditDialog::buildPartsList() {
     m_partsGrid->setColumns(partColumns());
     m_partsGrid->setSourceModel(m_partsModel);
     m_partsGrid->setReadOnly(false);
+    m_partsGrid->setEllipsisField(QStringLiteral("F_PJname"));
+    connect(m_partsGrid, &DataGrid::ellipsisClicked, this, &EventEditDialog::pickParts);
     m_addPart = new QPushButton(QStringLiteral("新增"), area);
     m_removePart = new QPushButton(QStringLiteral("删除"), area);
     connect(m_addPart, &QPushButton::clicked, this, &EventEditDialog::addPart);
@@ -360,6 +363,16 @@ void EventEditDialog::removePart() {
                                  .arg(rows.value(row, QStringLiteral("F_PJname")).toString());
     if (data().messages().ask(question))
         rows.remove(row);
+}
+
+void EventEditDialog::pickParts() {
+    if (!m_parts)
+        return;
+    // The rows the picker adds arrive filled from the catalogue.
+    m_fillingPart = true;
+    TDlgGoodXz picker(data(), this);
+    picker.PickGoods(*m_parts);
+    m_fillingPart = false;
 }
 
 void EventEditDialog::partCodeEntered(int row) {

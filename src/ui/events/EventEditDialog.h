@@ -59,6 +59,8 @@ public:
     // The parts list's "新增" and "删除" (after asking); nothing reaches the database before the save.
     void addPart();
     void removePart();
+    // The "配件名称" column's button: the parts picker adds one row for every part chosen in it.
+    void pickParts();
 
     // Quantities, unit prices and amounts of a parts grid in the display formats A, B and C.
     static GridColumns withPartFormats(GridColumns columns, const Session& session);

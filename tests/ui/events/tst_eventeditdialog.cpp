@@ -8,6 +8,8 @@
 #include "details/PartsUsedList.h"
 #include "events/EventEditDialog.h"
 #include "grid/RecordSetModel.h"
+#include "parts/PartListBrowser.h"
+#include "parts/TDlgGoodXz.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
 
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +35,7 @@ private Q_SLOTS:
     void checksComeInOrderAndFocusTheBox_data();
     void checksComeInOrderAndFocusTheBox();
     void continuousRepairsGetTheirOwnGroupsAndParts();
+    void partsPickerAddsRowsThatAreStored();
     void navigatorShowsEachRecordsPartsAndSavesOnlyThose();
     void changeItemFillsBeforeAndAfter();
     void tabVariantWritesTheItemShown();
@@ -126,6 +130,15 @@ void typePart(EventEditDialog& d, const QString& code) {
     const int column =
         qobject_cast<RecordSetModel*>(model)->recordSet().fieldIndex(QStringLiteral("F_PJcode"));
     QVERIFY(model->setData(model->index(row, column), code));
+}
+
+template <typename Dialog> void whenShown(std::function<void(Dialog&)> step) {
+    QTimer::singleShot(0, qApp, [step] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (dialog)
+            step(*dialog);
+    });
 }
 
 } // namespace
@@ -225,6 +238,35 @@ void TestEventEditDialog::continuousRepairsGetTheirOwnGroupsAndParts() {
     QCOMPARE(f.count(QStringLiteral("select count(*) from T_WXdetail where F_mainID = ?"), {groups.at(1)}),
              2);
     QCOMPARE(f.count(QStringLiteral("select count(*) from T_WXdetail")), 3);
+}
+
+// The parts name column's button opens the parts picker: the part chosen arrives as a row of quantity 1
+// at the part's price, a part is offered once per opening, and the row is stored with the repair.
+void TestEventEditDialog::partsPickerAddsRowsThatAreStored() {
+    Fixture f(EventKind::Id::Repair);
+    auto d = f.dialog(EventEditDialog::Variant::Manager, EditMode::Add);
+    QCOMPARE(f.parts->rows().rowCount(), 1);
+    whenShown<TDlgGoodXz>([](TDlgGoodXz& picker) {
+        QVERIFY(picker.browser()->waitUntilLoaded());
+        QVERIFY(picker.pickCurrent());
+        QVERIFY(!picker.pickCurrent());
+        picker.reject();
+    });
+    Q_EMIT d->partsGrid()->ellipsisClicked(0, 1);
+    RecordSet& rows = f.parts->rows();
+    QCOMPARE(rows.rowCount(), 2);
+    QCOMPARE(rows.value(1, QStringLiteral("F_PJcode")).toString(), QStringLiteral("PJ-1"));
+    QCOMPARE(rows.value(1, QStringLiteral("F_PJname")).toString(), QStringLiteral("轴承"));
+    QCOMPARE(rows.value(1, QStringLiteral("F_amount")).toDouble(), 1.0);
+    QCOMPARE(rows.value(1, QStringLiteral("F_totalprice")).toDouble(), 12.5);
+    setText(d->box(QStringLiteral("F_SETcode")), QStringLiteral("SB-1"));
+    setText(d->box(QStringLiteral("F_SETname")), QStringLiteral("typed"));
+    setText(d->box(QStringLiteral("F_WXtype")), QStringLiteral("大修"));
+    QVERIFY(d->save());
+    QCOMPARE(
+        f.count(QStringLiteral("select count(*) from T_WXdetail where F_PJcode = 'PJ-1' and F_amount = 1 "
+                               "and F_totalprice = 12.5")),
+        1);
 }
 
 // Moving to another record shows its parts and drops the parts edits not saved; saving there leaves
