@@ -695,6 +695,8 @@ int CommandLine::importFile(QTextStream& out, QTextStream& err) {
         err << QStringLiteral("导入失败，没有导入任何设备：%1").arg(import.errorText()) << Qt::endl;
         return 1;
     }
+    data.services().writeLogFor(QStringLiteral("命令行"),
+                                QStringLiteral("导入设备资料：%1 台").arg(import.rowsWritten()));
     for (const ImportPreviewModel::Problem& notice : preview.problems(shownProblems, false))
         out << QStringLiteral("提示：第 %1 行，字段“%2”：%3")
                    .arg(notice.line)

@@ -488,6 +488,7 @@ if (!ok) {
     return;
 }
 m_imported = written;
+m_data.services().writeLog(QStringLiteral("导入设备资料：%1 台").arg(written));
 m_data.messages().inform(QStringLiteral("导入非常成功，请检查资料表核对！"));
 accept();
 }

@@ -127,7 +127,8 @@ void TestTfrmExcelImport::walksThePagesAndImportsTheCorrectedRows() {
     wizard.next();
     QCOMPARE(wizard.step(), 1);
     QCOMPARE(wizard.sheetList()->count(), 2);
-    QCOMPARE(wizard.sourceView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("第二张表是设备"));
+    QCOMPARE(wizard.sourceView()->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("第二张表是设备"));
     QCOMPARE(wizard.sourceView()->model()->rowCount(), 0);
     wizard.chooseSheet(QStringLiteral("设备"));
     QCOMPARE(wizard.sourceView()->model()->rowCount(), 4);
@@ -185,6 +186,11 @@ void TestTfrmExcelImport::walksThePagesAndImportsTheCorrectedRows() {
     QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("导入非常成功，请检查资料表核对！")});
     QCOMPARE(wizard.result(), int(QDialog::Accepted));
     QCOMPARE(wizard.rowsImported(), 3);
+    QCOMPARE(f.data.db()
+                 .scalar(QStringLiteral("select count(*) from LogRec where F_OperType = ?"),
+                         {QStringLiteral("导入设备资料：3 台")})
+                 .toInt(),
+             1);
     QCOMPARE(registerRows(f), QStringList({QStringLiteral("A-1 车床 1 一车间 C6140 1"),
                                            QStringLiteral("A-2 铣床 3 一车间 X5032 1"),
                                            QStringLiteral("A-3 钻床 2 一车间 Z3050 1")}));
