@@ -79,7 +79,7 @@ void selectRows(QTableView* view, const QList<int>& rows) {
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-// Walks to the preview with the file; "型号" mapped to the specification.
+// Walks to the preview with the file; "型号" mapped to the model (规格).
 void walkToPreview(TfrmExcelImport& wizard, const QString& file) {
     wizard.fileEdit()->setText(QDir::toNativeSeparators(file));
     wizard.next();
