@@ -736,14 +736,10 @@ int CommandLine::report(QTextStream& out, QTextStream& err) {
         settings << rows.value(0).toString();
     data.session().setSettings(settings);
 
-    const SqlStatement list = EquipmentQuery::statement(EquipmentFilter{});
-    const SqlStatement first = EquipmentQuery::ordered(list, QStringLiteral("F_code, F_ID"));
-    const qint64 listed =
-        data.db()
-            .scalar(EquipmentQuery::counting(list).text, EquipmentQuery::counting(list).params)
-            .toLongLong();
+    SqlStatement list = EquipmentQuery::statement(EquipmentFilter{});
     qint64 item = 0;
     if (m_item.isEmpty()) {
+        const SqlStatement first = EquipmentQuery::ordered(list, QStringLiteral("F_code, F_ID"));
         item = data.db().scalar(first.text + QStringLiteral(" LIMIT 1"), first.params).toLongLong();
     } else {
         item = data.db()
@@ -754,7 +750,14 @@ int CommandLine::report(QTextStream& out, QTextStream& err) {
             err << QStringLiteral("没有编号为 %1 的设备").arg(m_item) << Qt::endl;
             return 1;
         }
+        // The item named is the whole list, so reports of every listed item (the asset card)
+        // print that item alone as well.
+        list = {QStringLiteral("SELECT * FROM SETs WHERE F_ID = ?"), {item}};
     }
+    const qint64 listed =
+        data.db()
+            .scalar(EquipmentQuery::counting(list).text, EquipmentQuery::counting(list).params)
+            .toLongLong();
     if (listed == 0) {
         err << QStringLiteral("设备列表是空的，没有要打印的内容") << Qt::endl;
         return 1;

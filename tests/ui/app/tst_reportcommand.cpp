@@ -84,8 +84,9 @@ void TestReportCommand::printsAFormOfTheChosenItem() {
                   QStringLiteral("--home"), m_home})
                  .status,
              0);
-    const QString second =
-        QRegularExpression(QStringLiteral("SB\\d{4}-\\d{7}")).globalMatch(pdfText(listPdf)).next().captured();
+    auto numbers = QRegularExpression(QStringLiteral("SB\\d{4}-\\d{7}")).globalMatch(pdfText(listPdf));
+    const QString first = numbers.next().captured();
+    const QString second = numbers.next().captured();
     const QString pdf = m_dir.filePath(QStringLiteral("form.pdf"));
     const Run r = run({QStringLiteral("report"), QStringLiteral("frSetRKcard"), QStringLiteral("--pdf"), pdf,
                        QStringLiteral("--item"), second, QStringLiteral("--home"), m_home});
@@ -94,6 +95,14 @@ void TestReportCommand::printsAFormOfTheChosenItem() {
     const QString text = pdfText(pdf);
     QVERIFY(text.contains(QStringLiteral("设备入库单")));
     QVERIFY(text.contains(second));
+    // The asset card prints a card per listed item; --item makes that item the whole list.
+    const QString card = m_dir.filePath(QStringLiteral("card.pdf"));
+    const Run c = run({QStringLiteral("report"), QStringLiteral("frSetCard"), QStringLiteral("--pdf"), card,
+                       QStringLiteral("--item"), second, QStringLiteral("--home"), m_home});
+    QVERIFY2(c.status == 0, qPrintable(c.err));
+    QVERIFY(c.out.contains(QStringLiteral("的 1 页")));
+    QVERIFY(pdfText(card).contains(second));
+    QVERIFY(!pdfText(card).contains(first));
     // An existing file is replaced only with --force.
     QCOMPARE(run({QStringLiteral("report"), QStringLiteral("frSetRKcard"), QStringLiteral("--pdf"), pdf,
                   QStringLiteral("--home"), m_home, QStringLiteral("--force")})
