@@ -6,6 +6,7 @@
 #include "common/TFrmDispFieldXZ.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
+#include "support/ui/ModalStep.h"
 #include "support/ui/OperatorTyping.h"
 
 #include <QAction>
@@ -56,15 +57,6 @@ int tabOf(const QString& kind) {
             return i;
     }
     return -1;
-}
-
-// Runs the step once the next modal dialog is up, as the operator would act on it.
-template <typename Dialog> void whenShown(std::function<void(Dialog&)> step) {
-    QTimer::singleShot(0, qApp, [step] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        step(*dialog);
-    });
 }
 
 struct Fixture : ProgramFixture {

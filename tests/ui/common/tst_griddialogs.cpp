@@ -3,6 +3,7 @@
 #include "common/TFrmDispFieldXZ.h"
 #include "common/TfrmRowArrangeGl.h"
 #include "support/ScriptedMessages.h"
+#include "support/ui/ModalStep.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,15 +27,6 @@ GridColumns threeColumns() {
     return {gridColumn(QStringLiteral("F_Code"), QStringLiteral("设备编号")),
             gridColumn(QStringLiteral("F_name"), QStringLiteral("设备名称")),
             gridColumn(QStringLiteral("F_spec"), QStringLiteral("规格"), false)};
-}
-
-// Runs the step once the next modal dialog is up, as the operator would act on it.
-template <typename Dialog> void whenShown(std::function<void(Dialog&)> step) {
-    QTimer::singleShot(0, qApp, [step] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        step(*dialog);
-    });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "parts/TDlgGoodXz.h"
 #include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
+#include "support/ui/ModalStep.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,15 +131,6 @@ void typePart(EventEditDialog& d, const QString& code) {
     const int column =
         qobject_cast<RecordSetModel*>(model)->recordSet().fieldIndex(QStringLiteral("F_PJcode"));
     QVERIFY(model->setData(model->index(row, column), code));
-}
-
-template <typename Dialog> void whenShown(std::function<void(Dialog&)> step) {
-    QTimer::singleShot(0, qApp, [step] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        if (dialog)
-            step(*dialog);
-    });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/ProgramFixture.h"
 #include "support/ScriptedMessages.h"
 #include "support/SheetReader.h"
+#include "support/ui/ModalStep.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,16 +88,6 @@ struct Fixture : ProgramFixture {
         return w;
     }
 };
-
-// Runs the step once the next modal dialog is up, as the operator would act on it.
-template <typename Dialog> void whenShown(std::function<void(Dialog&)> step) {
-    QTimer::singleShot(0, qApp, [step] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        if (dialog)
-            step(*dialog);
-    });
-}
 
 QStringList codes(EventManagerWindow& w) {
     QStringList list;

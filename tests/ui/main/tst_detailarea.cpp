@@ -26,6 +26,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/SheetReader.h"
 #include "support/ui/MainWindowFixture.h"
+#include "support/ui/ModalStep.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -167,16 +168,6 @@ struct Fixture : ProgramFixture {
         return path;
     }
 };
-
-// Runs the step once the next modal dialog is up, as the operator would act on it.
-template <typename Dialog> void whenShown(std::function<void(Dialog&)> step) {
-    QTimer::singleShot(0, qApp, [step] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        if (dialog)
-            step(*dialog);
-    });
-}
 
 // A statement adding a row of the tab's list for an item, with one text of the row.
 QString rowInsert(int tab) {
