@@ -7,6 +7,7 @@
 #include "app/Messages.h"
 #include "app/ProgramFolder.h"
 #include "app/SafeFileTarget.h"
+#include "app/SettingsStore.h"
 #include "db/Database.h"
 #include "db/DatabaseCreator.h"
 #include "db/DatabaseFiles.h"
@@ -72,6 +73,14 @@ QString withPasswordAdvice(const QString& reason) {
     if (reason.contains(QStringLiteral("password authentication failed"), Qt::CaseInsensitive))
         return reason + QStringLiteral("\n服务器拒绝了提供的密码（来自密码文件、服务文件或 PGPASSWORD）");
     return reason;
+}
+
+// Opens the register of the program folder (upgrading an older schema); says why when it cannot.
+bool opened(DataModule& data, QTextStream& err) {
+    if (data.connect() == DataModule::OpenResult::Opened)
+        return true;
+    err << QStringLiteral("无法打开数据库：%1").arg(withPasswordAdvice(data.lastError())) << Qt::endl;
+    return false;
 }
 
 } // namespace
@@ -427,10 +436,8 @@ int CommandLine::check(QTextStream& out, QTextStream& err) {
 int CommandLine::backup(QTextStream& out, QTextStream& err) {
     ConsoleMessages messages(err);
     DataModule data(folderFor(m_home), messages);
-    if (data.connect() != DataModule::OpenResult::Opened) {
-        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+    if (!opened(data, err))
         return 1;
-    }
     QString target = m_target;
     if (target.isEmpty()) {
         QString folder = data.folder().backupFolder(
@@ -456,10 +463,8 @@ int CommandLine::backup(QTextStream& out, QTextStream& err) {
 int CommandLine::restore(QTextStream& out, QTextStream& err) {
     ConsoleMessages messages(err);
     DataModule data(folderFor(m_home), messages);
-    if (data.connect() != DataModule::OpenResult::Opened) {
-        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+    if (!opened(data, err))
         return 1;
-    }
     const QString file = QFileInfo(m_operands.at(0)).absoluteFilePath();
     DatabaseRestore restore(data);
     const DatabaseRestore::Result result = restore.restore(file);
@@ -480,10 +485,8 @@ int CommandLine::restore(QTextStream& out, QTextStream& err) {
 int CommandLine::log(QTextStream& out, QTextStream& err) {
     ConsoleMessages messages(err);
     DataModule data(folderFor(m_home), messages);
-    if (data.connect() != DataModule::OpenResult::Opened) {
-        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+    if (!opened(data, err))
         return 1;
-    }
     WorkLogFilter filter;
     filter.from = QDate::fromString(m_from, QStringLiteral("yyyy-MM-dd"));
     filter.to = QDate::fromString(m_target, QStringLiteral("yyyy-MM-dd"));
@@ -526,15 +529,10 @@ int CommandLine::exportList(QTextStream& out, QTextStream& err) {
     }
     ConsoleMessages messages(err);
     DataModule data(folderFor(m_home), messages);
-    if (data.connect() != DataModule::OpenResult::Opened) {
-        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+    if (!opened(data, err))
         return 1;
-    }
-    QStringList settings;
-    QSqlQuery rows = data.db().run(QStringLiteral("select F_Value from KeyValue order by F_ID"));
-    while (rows.next())
-        settings << rows.value(0).toString();
-    data.session().setSettings(settings);
+    if (!SettingsStore(data.services()).load())
+        return 1;
 
     GridColumns columns =
         GridLayoutStore(data.services()).load(layout).value_or(GridLayoutCatalog::designed(layout));
@@ -654,10 +652,8 @@ int CommandLine::importFile(QTextStream& out, QTextStream& err) {
     }
     ConsoleMessages messages(err);
     DataModule data(folderFor(m_home), messages);
-    if (data.connect() != DataModule::OpenResult::Opened) {
-        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+    if (!opened(data, err))
         return 1;
-    }
     std::optional<ImportMapping> mapping = ImportMapping::load(data.db(), QStringLiteral("sets"), &error);
     if (!mapping) {
         err << QStringLiteral("无法读取导入字段的对应关系：%1").arg(error) << Qt::endl;
@@ -726,15 +722,10 @@ int CommandLine::report(QTextStream& out, QTextStream& err) {
     }
     ConsoleMessages messages(err);
     DataModule data(folderFor(m_home), messages);
-    if (data.connect() != DataModule::OpenResult::Opened) {
-        err << QStringLiteral("无法打开数据库：%1").arg(data.lastError()) << Qt::endl;
+    if (!opened(data, err))
         return 1;
-    }
-    QStringList settings;
-    QSqlQuery rows = data.db().run(QStringLiteral("select F_Value from KeyValue order by F_ID"));
-    while (rows.next())
-        settings << rows.value(0).toString();
-    data.session().setSettings(settings);
+    if (!SettingsStore(data.services()).load())
+        return 1;
 
     SqlStatement list = EquipmentQuery::statement(EquipmentFilter{});
     qint64 item = 0;

@@ -10,6 +10,17 @@
 
 SettingsStore::SettingsStore(DataServices& services) : m_services(services) {}
 
+bool SettingsStore::load() {
+    QSqlQuery query;
+    if (!m_services.openQuery(query, QStringLiteral("select F_Value from KeyValue order by F_ID")))
+        return false;
+    QStringList values;
+    while (query.next())
+        values.append(query.value(0).toString());
+    m_services.session().setSettings(values);
+    return true;
+}
+
 bool SettingsStore::save(const QStringList& settings) {
     Database& db = m_services.database();
     QStringList values = settings.mid(0, Count);

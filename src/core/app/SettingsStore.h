@@ -14,6 +14,10 @@ public:
 
     explicit SettingsStore(DataServices& services);
 
+    // Reads the settings by position (the k-th row in key order is setting k) and makes them the
+    // session's; a failed read says so and leaves the session's settings as they were.
+    bool load();
+
     // Writes the settings (missing entries written empty) and, once written, makes them the session's.
     bool save(const QStringList& settings);
 

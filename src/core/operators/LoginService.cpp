@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/Messages.h"
+#include "app/SettingsStore.h"
 #include "operators/RightsApplier.h"
 
 #include <QSqlQuery>
@@ -50,16 +51,5 @@ void LoginService::logIn(const QString& name, const Account& account, CommandReg
     m_data.config().setValue(configSection(), lastNameKey(), name);
     session.operatorDept = account.dept;
     RightsApplier::apply(m_data.services(), commands);
-    readSettings();
-}
-
-// The settings list is read by position: the k-th KeyValue row in key order is entry k.
-void LoginService::readSettings() {
-    QSqlQuery query;
-    if (!m_data.services().openQuery(query, QStringLiteral("select F_Value from KeyValue order by F_ID")))
-        return;
-    QStringList values;
-    while (query.next())
-        values.append(query.value(0).toString());
-    m_data.session().setSettings(values);
+    SettingsStore(m_data.services()).load();
 }

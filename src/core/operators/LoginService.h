@@ -38,7 +38,5 @@ public:
     void logIn(const QString& name, const Account& account, CommandRegistry& commands);
 
 private:
-    void readSettings();
-
     DataModule& m_data;
 };
