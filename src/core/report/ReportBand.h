@@ -56,4 +56,5 @@ struct ReportBand {
     double columnGap = 0;
 
     bool isDataBand() const { return type == Type::MasterData || type == Type::DetailData; }
+    bool operator==(const ReportBand&) const = default;
 };

@@ -416,6 +416,15 @@ ReportExpression::ReportExpression(const QString& text) {
 
 QStringList ReportExpression::dataSets() const {
     QStringList names;
+    for (const Reference& r : references()) {
+        if (!r.dataSet.isEmpty() && !names.contains(r.dataSet, Qt::CaseInsensitive))
+            names.append(r.dataSet);
+    }
+    return names;
+}
+
+QList<ReportExpression::Reference> ReportExpression::references() const {
+    QList<Reference> found;
     std::vector<const Node*> pending;
     if (m_root)
         pending.push_back(m_root.get());
@@ -425,12 +434,14 @@ QStringList ReportExpression::dataSets() const {
     }
     for (size_t i = 0; i < pending.size(); ++i) {
         const Node* node = pending[i];
-        if (node->kind == Node::Kind::Field && !names.contains(node->dataSet, Qt::CaseInsensitive))
-            names.append(node->dataSet);
+        if (node->kind == Node::Kind::Field)
+            found.append({node->dataSet, node->name});
+        else if (node->kind == Node::Kind::Variable)
+            found.append({QString(), node->name});
         for (const NodePtr& arg : node->args)
             pending.push_back(arg.get());
     }
-    return names;
+    return found;
 }
 
 QVariant ReportExpression::evaluate(const ReportValues& values) const {

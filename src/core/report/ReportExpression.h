@@ -39,6 +39,13 @@ public:
     int aggregateBase() const { return m_aggregateBase; }
     // The datasets whose fields the expression reads, in the order they first appear.
     QStringList dataSets() const;
+    // A field (dataSet set) or a variable (dataSet empty) the expression reads.
+    struct Reference {
+        QString dataSet;
+        QString name;
+    };
+    // The fields and variables the expression reads, aggregates' arguments included, in order.
+    QList<Reference> references() const;
 
     QVariant evaluate(const ReportValues& values) const;
     // Evaluates a node of this expression (an aggregate's argument).

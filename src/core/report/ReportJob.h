@@ -26,6 +26,8 @@ public:
     // False with errorText() set: the template is missing and cannot be put back, or is refused.
     bool load(const QString& name);
     const ReportTemplate& reportTemplate() const { return m_template; }
+    // Prints this template instead of one read from Qr/ (the designer's preview of what is not saved).
+    void setTemplate(const ReportTemplate& report) { m_template = report; }
 
     // Fills the named text object with plain text; a template without it prints without it.
     void setText(const QString& objectName, const QString& text);

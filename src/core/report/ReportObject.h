@@ -42,4 +42,6 @@ struct ReportObject {
     bool keepAspectRatio = true;
 
     Symbology symbology = Symbology::Code128;
+
+    bool operator==(const ReportObject&) const = default;
 };

@@ -23,6 +23,8 @@ struct ReportTemplate {
     bool currentItemOnly = false;
     QList<ReportBand> bands;
 
+    bool operator==(const ReportTemplate&) const = default;
+
     double printableWidth() const { return paperWidth - leftMargin - rightMargin; }
     double printableHeight() const { return paperHeight - topMargin - bottomMargin; }
 
