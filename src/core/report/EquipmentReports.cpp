@@ -26,14 +26,15 @@ const EquipmentReports::Report* EquipmentReports::find(const QString& nameOrCapt
     return nullptr;
 }
 
-void EquipmentReports::bind(ReportJob& job, const Report& report, const SqlStatement& list,
-                            qint64 currentItem) {
+QList<ReportDataBinding> EquipmentReports::bindings(const Report& report, const SqlStatement& list,
+                                                    qint64 currentItem, bool currentItemOnly) {
     const QString main = QStringLiteral("frxMain");
     const QString key = QStringLiteral("F_ID");
-    if (job.reportTemplate().currentItemOnly)
-        job.bind({main, {QStringLiteral("SELECT * FROM SETs WHERE F_ID = ?"), {currentItem}}, {}, {}});
+    QList<ReportDataBinding> bound;
+    if (currentItemOnly)
+        bound.append({main, {QStringLiteral("SELECT * FROM SETs WHERE F_ID = ?"), {currentItem}}, {}, {}});
     else
-        job.bind({main, EquipmentQuery::ordered(list, QStringLiteral("F_code, F_ID")), {}, {}});
+        bound.append({main, EquipmentQuery::ordered(list, QStringLiteral("F_code, F_ID")), {}, {}});
     const QList<QPair<QString, QString>> details{
         {QStringLiteral("t_SetREC"), QStringLiteral("F_mainID")},
         {QStringLiteral("t_imageREC"), QStringLiteral("F_mainID")},
@@ -44,19 +45,27 @@ void EquipmentReports::bind(ReportJob& job, const Report& report, const SqlState
     };
     for (int i = 0; i < details.size(); ++i) {
         const auto& [table, link] = details[i];
-        job.bind({QStringLiteral("frxDetail%1").arg(i + 1),
-                  {QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY F_ID").arg(table, link), {}},
-                  main,
-                  key});
+        bound.append({QStringLiteral("frxDetail%1").arg(i + 1),
+                      {QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY F_ID").arg(table, link), {}},
+                      main,
+                      key});
     }
     if (report.right == RightCode::DepartmentReport)
-        job.bind({QStringLiteral("frxDM"),
-                  EquipmentQuery::ordered(list, QStringLiteral("F_useDept, F_code, F_ID")),
-                  {},
-                  {}});
+        bound.append({QStringLiteral("frxDM"),
+                      EquipmentQuery::ordered(list, QStringLiteral("F_useDept, F_code, F_ID")),
+                      {},
+                      {}});
     else if (report.right == RightCode::TypeReport)
-        job.bind({QStringLiteral("frxDM"),
-                  EquipmentQuery::ordered(list, QStringLiteral("F_type, F_code, F_ID")),
-                  {},
-                  {}});
+        bound.append({QStringLiteral("frxDM"),
+                      EquipmentQuery::ordered(list, QStringLiteral("F_type, F_code, F_ID")),
+                      {},
+                      {}});
+    return bound;
+}
+
+void EquipmentReports::bind(ReportJob& job, const Report& report, const SqlStatement& list,
+                            qint64 currentItem) {
+    for (const ReportDataBinding& binding :
+         bindings(report, list, currentItem, job.reportTemplate().currentItemOnly))
+        job.bind(binding);
 }

@@ -2,6 +2,7 @@
 
 #include "app/RightCode.h"
 #include "db/SqlStatement.h"
+#include "report/ReportDataBinding.h"
 
 #include <QList>
 #include <QString>
@@ -25,7 +26,10 @@ public:
     // The report with that template name or caption; nullptr when none.
     static const Report* find(const QString& nameOrCaption);
 
-    // Binds the report's datasets: `list` is the list's statement without its order, `currentItem` the
-    // key of the list's current item.
+    // The report's datasets: `list` is the list's statement without its order, `currentItem` the key of
+    // the list's current item, which alone is printed when `currentItemOnly`.
+    static QList<ReportDataBinding> bindings(const Report& report, const SqlStatement& list,
+                                             qint64 currentItem, bool currentItemOnly);
+    // Binds the report's datasets to the job, as its template asks.
     static void bind(ReportJob& job, const Report& report, const SqlStatement& list, qint64 currentItem);
 };

@@ -206,7 +206,7 @@ void ReportDesignDocument::setBandProperties(int band, const ReportBand& propert
 ReportObjectRef ReportDesignDocument::addObject(int band, ReportObject object) {
     if (band < 0 || band >= m_report.bands.size())
         return {};
-    if (object.name.isEmpty())
+    if (object.name.isEmpty() || nameUsed(m_report, object.name))
         object.name = freeName(nameStem(object.kind));
     ReportTemplate after = m_report;
     after.bands[band].objects.append(object);

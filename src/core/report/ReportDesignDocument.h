@@ -58,7 +58,8 @@ public:
     // Everything of the band but its objects, taken from `properties`.
     void setBandProperties(int band, const ReportBand& properties);
 
-    // Adds the object; an object without a name is given one ("Text1", "Line1", ...).
+    // Adds the object; an object without a name, or with one already used, is given one ("Text1",
+    // "Line1", ...).
     ReportObjectRef addObject(int band, ReportObject object);
     void removeObjects(const ReportObjectRefs& objects);
     // New places and sizes of objects moved or resized with the mouse, in the objects' order.

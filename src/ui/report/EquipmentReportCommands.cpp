@@ -5,10 +5,13 @@
 #include "app/Messages.h"
 #include "main/EquipmentBrowser.h"
 #include "report/EquipmentReports.h"
+#include "report/ReportCatalogue.h"
 #include "report/ReportJob.h"
 #include "report/ReportPreview.h"
 #include "report/ReportProgress.h"
+#include "report/ReportTemplateReader.h"
 #include "report/TFrmReportGl.h"
+#include "report/designer/ReportDesigner.h"
 
 namespace {
 
@@ -59,7 +62,22 @@ void EquipmentReportCommands::preview(int index) {
         window.exec();
 }
 
+void EquipmentReportCommands::design(int index) {
+    if (index < 0 || index >= EquipmentReports::reports().size())
+        return;
+    const EquipmentReports::Report& report = EquipmentReports::reports().at(index);
+    // The datasets follow the template as it is now: a form of one item binds the current item.
+    const ReportCatalogue catalogue(m_data.folder());
+    catalogue.ensure(report.name);
+    ReportTemplateReader reader;
+    const std::optional<ReportTemplate> current = reader.readFile(catalogue.path(report.name));
+    ReportDesigner::open(m_window, m_data, report.name,
+                         EquipmentReports::bindings(report, m_browser.lastStatement(), m_browser.currentId(),
+                                                    current && current->currentItemOnly));
+}
+
 void EquipmentReportCommands::openReportManager() {
-    TFrmReportGl manager([this](int index) { preview(index); }, m_window);
+    TFrmReportGl manager([this](int index) { design(index); }, [this](int index) { preview(index); },
+                         m_window);
     manager.exec();
 }

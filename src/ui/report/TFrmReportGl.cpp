@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmReportGl::TFrmReportGl(std::function<void(int)> preview, QWidget* parent)
-    : QDialog(parent), m_preview(std::move(preview)) {
+TFrmReportGl::TFrmReportGl(std::function<void(int)> design, std::function<void(int)> preview, QWidget* parent)
+    : QDialog(parent), m_design(std::move(design)), m_preview(std::move(preview)) {
     setWindowTitle(QStringLiteral("报表管理器"));
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);
@@ -21,7 +21,9 @@ TFrmReportGl::TFrmReportGl(std::function<void(int)> preview, QWidget* parent)
     hint->setWordWrap(true);
     layout->addWidget(hint);
     auto* buttons = new QDialogButtonBox(this);
+    QPushButton* designButton = buttons->addButton(QStringLiteral("设计"), QDialogButtonBox::ActionRole);
     QPushButton* previewButton = buttons->addButton(QStringLiteral("预览"), QDialogButtonBox::ActionRole);
+    connect(designButton, &QPushButton::clicked, this, &TFrmReportGl::designChosen);
     QPushButton* close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::AcceptRole);
     connect(previewButton, &QPushButton::clicked, this, &TFrmReportGl::previewChosen);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -30,8 +32,16 @@ TFrmReportGl::TFrmReportGl(std::function<void(int)> preview, QWidget* parent)
     resize(340, 360);
 }
 
+int TFrmReportGl::chosen() const {
+    return m_list->selectedItems().isEmpty() ? -1 : m_list->currentRow();
+}
+
+void TFrmReportGl::designChosen() {
+    if (chosen() >= 0)
+        m_design(chosen());
+}
+
 void TFrmReportGl::previewChosen() {
-    const int row = m_list->currentRow();
-    if (row >= 0 && !m_list->selectedItems().isEmpty())
-        m_preview(row);
+    if (chosen() >= 0)
+        m_preview(chosen());
 }

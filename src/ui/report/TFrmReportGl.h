@@ -6,19 +6,24 @@
 
 class QListWidget;
 
-// 报表管理器: the nine equipment reports to choose from and preview.
+// 报表管理器: the nine equipment reports to choose from, to design or to preview.
 class TFrmReportGl : public QDialog {
     Q_OBJECT
 
 public:
-    // `preview` prints the report of that index (0 = 设备档案列表).
-    explicit TFrmReportGl(std::function<void(int)> preview, QWidget* parent = nullptr);
+    // `design` opens the designer on the report of that index (0 = 设备档案列表), `preview` prints it.
+    TFrmReportGl(std::function<void(int)> design, std::function<void(int)> preview,
+                 QWidget* parent = nullptr);
 
     QListWidget* list() const { return m_list; }
-    // Previews the chosen report; does nothing without a choice.
+    // Designs or previews the chosen report; both do nothing without a choice.
+    void designChosen();
     void previewChosen();
 
 private:
+    int chosen() const;
+
+    std::function<void(int)> m_design;
     std::function<void(int)> m_preview;
     QListWidget* m_list = nullptr;
 };

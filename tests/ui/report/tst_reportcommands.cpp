@@ -28,7 +28,7 @@ class TestReportCommands : public QObject {
 private Q_SLOTS:
     void commandsFollowRightsAndAnEmptyListPrintsNothing();
     void departmentReportPreviewsTheFilteredList();
-    void reportManagerPreviewsTheChosenReport();
+    void reportManagerDesignsAndPreviewsTheChosenReport();
     void brokenTemplateIsReportedAndNothingShown();
 };
 
@@ -138,17 +138,23 @@ void TestReportCommands::departmentReportPreviewsTheFilteredList() {
     QCOMPARE(f.browser()->orderedStatement(), before);
 }
 
-void TestReportCommands::reportManagerPreviewsTheChosenReport() {
+void TestReportCommands::reportManagerDesignsAndPreviewsTheChosenReport() {
+    QList<int> designed;
     QList<int> asked;
-    TFrmReportGl manager([&](int index) { asked << index; });
+    TFrmReportGl manager([&](int index) { designed << index; }, [&](int index) { asked << index; });
     QCOMPARE(manager.windowTitle(), QStringLiteral("报表管理器"));
     QCOMPARE(manager.list()->count(), 9);
     QCOMPARE(manager.list()->item(8)->text(), QStringLiteral("设备入库单"));
     manager.previewChosen();
+    manager.designChosen();
     QVERIFY(asked.isEmpty());
+    QVERIFY(designed.isEmpty());
     manager.list()->setCurrentRow(4);
     manager.previewChosen();
     QCOMPARE(asked, QList<int>{4});
+    manager.list()->setCurrentRow(2);
+    manager.designChosen();
+    QCOMPARE(designed, QList<int>{2});
 }
 
 void TestReportCommands::brokenTemplateIsReportedAndNothingShown() {
