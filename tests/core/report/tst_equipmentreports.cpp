@@ -3,9 +3,12 @@
 #include "equipment/EquipmentQuery.h"
 #include "report/EquipmentReports.h"
 #include "report/ReportCatalogue.h"
+#include "report/ReportDataCursor.h"
+#include "report/ReportExpressionCheck.h"
 #include "report/ReportJob.h"
 #include "report/ReportPagePainter.h"
 #include "report/ReportPdfWriter.h"
+#include "report/ReportTemplateReader.h"
 #include "support/TestDatabase.h"
 
 #include <QImage>
@@ -15,7 +18,8 @@
 #include <QtTest>
 
 // The equipment reports printed from a list: the department report of a filtered list, labels with
-// QR codes, a form of the current item, and templates put back from the program when missing.
+// QR codes, a form of the current item, templates put back from the program when missing, and the
+// fields the designer lists for each report's datasets.
 class TestEquipmentReports : public QObject {
     Q_OBJECT
 
@@ -26,6 +30,7 @@ private Q_SLOTS:
     void formPrintsOnlyTheCurrentItem();
     void missingTemplateIsPutBackAndADesignedOneKept();
     void namedTextObjectsAreFilledOrIgnored();
+    void shippedTemplatesReadOnlyTheFieldsBound();
 
 private:
     std::unique_ptr<TestDatabase> m_t;
@@ -257,6 +262,33 @@ void TestEquipmentReports::namedTextObjectsAreFilledOrIgnored() {
         texts << p.lines;
     QVERIFY(texts.contains(QStringLiteral("统计日期：自 启用系统 至 [记帐最后一天]")));
     QVERIFY(!texts.join(QString()).contains(QStringLiteral("无处可放")));
+}
+
+void TestEquipmentReports::shippedTemplatesReadOnlyTheFieldsBound() {
+    TestDatabase& t = *m_t;
+    const ReportCatalogue catalogue(t.folder);
+    const SqlStatement list = EquipmentQuery::statement(EquipmentFilter{});
+    for (const EquipmentReports::Report& report : EquipmentReports::reports()) {
+        // The designer lists the datasets' fields without reading their rows, details included.
+        QHash<QString, QStringList> fields;
+        for (const ReportDataBinding& binding : EquipmentReports::bindings(report, list, 0, false)) {
+            QStringList names;
+            QString error;
+            QVERIFY2(ReportDataCursor::fields(t.db, binding, &names, &error), qPrintable(error));
+            QVERIFY(names.contains(QStringLiteral("F_ID"), Qt::CaseInsensitive));
+            fields.insert(binding.name, names);
+        }
+        QVERIFY(catalogue.ensure(report.name));
+        const std::optional<ReportTemplate> shipped =
+            ReportTemplateReader().readFile(catalogue.path(report.name));
+        QVERIFY(shipped);
+        for (const ReportExpressionCheck::Fault& fault : ReportExpressionCheck(fields).check(*shipped))
+            QFAIL(qPrintable(QStringLiteral("%1: band %2, object %3: %4")
+                                 .arg(report.name)
+                                 .arg(fault.band)
+                                 .arg(fault.object)
+                                 .arg(fault.text)));
+    }
 }
 
 QTEST_MAIN(TestEquipmentReports)

@@ -241,7 +241,7 @@ void TestReportDesigner::mouseAndKeysArrangeObjects() {
 
     // Dragged by the mouse, the second object's top meets the first's and its left falls on the grid.
     const QPoint from = canvas->toCanvas(0, {70, 8}).toPoint();
-    drag(canvas, from, canvas->toCanvas(0, {81.2, 5.4}).toPoint());
+    drag(canvas, from, canvas->toCanvas(0, {82, 5.4}).toPoint());
     QCOMPARE(doc.band(0).objects[1].rect, QRectF(72.5, 2.5, 30, 6));
 
     // A frame drawn over both chooses both; they are aligned and given the same size.
