@@ -102,9 +102,12 @@ CommandLine::CommandLine(const QStringList& arguments) {
             m_sheet = arguments.at(++i);
         } else if (a == QStringLiteral("--items") && i + 1 < arguments.size()) {
             m_items = arguments.at(++i);
-        } else if ((a == QStringLiteral("--parts") || a == QStringLiteral("--movements")) &&
+        } else if ((a == QStringLiteral("--parts") || a == QStringLiteral("--movements") ||
+                    a == QStringLiteral("--events")) &&
                    i + 1 < arguments.size()) {
-            (a == QStringLiteral("--parts") ? m_parts : m_movements) = arguments.at(++i);
+            (a == QStringLiteral("--parts")       ? m_parts
+             : a == QStringLiteral("--movements") ? m_movements
+                                                  : m_events) = arguments.at(++i);
         } else if ((a == QStringLiteral("--pdf") || a == QStringLiteral("--item")) &&
                    i + 1 < arguments.size()) {
             (a == QStringLiteral("--pdf") ? m_pdf : m_item) = arguments.at(++i);
@@ -166,6 +169,8 @@ CommandLine::CommandLine(const QStringList& arguments) {
         m_error = QStringLiteral("--items 只能用于 demo 命令");
     if ((!m_parts.isEmpty() || !m_movements.isEmpty()) && m_command != QStringLiteral("demo"))
         m_error = QStringLiteral("--parts 和 --movements 只能用于 demo 命令");
+    if (!m_events.isEmpty() && m_command != QStringLiteral("demo"))
+        m_error = QStringLiteral("--events 只能用于 demo 命令");
 }
 
 QString CommandLine::usage() {
@@ -186,8 +191,9 @@ QString CommandLine::usage() {
                "                                           按日期和时间顺序输出工作日志（日期写作 "
                "yyyy-MM-dd）\n"
                "  trsets demo [--home 文件夹] --items 数量  建立填有演示数据的新数据库\n"
-               "             [--parts 数量] [--movements 数量]\n"
-               "                                           配件数量（默认 %1）和进退货记录数量（默认 %2）\n"
+               "             [--parts 数量] [--movements 数量] [--events 数量]\n"
+               "                                           配件数量（默认 %1）、进退货记录数量（默认 %2）\n"
+               "                                           和变更、保养、维修、事故记录的总数\n"
                "  trsets export setmain 文件.xlsx [--home 文件夹] [--force]\n"
                "                                           导出设备列表（--force：替换已有的文件）\n"
                "  trsets import 文件 [--sheet 表名] [--home 文件夹]\n"
@@ -305,6 +311,18 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
             << usage();
         return 2;
     }
+    // Without --events each item has a few records, with it the records number exactly so many.
+    qint64 events = -1;
+    if (!m_events.isEmpty()) {
+        events = m_events.toLongLong(&numeric);
+        if (!numeric || events < 0 || events > DemoData::maximumEvents || (events > 0 && items == 0)) {
+            err << QStringLiteral("--events 需要一个 0 到 %1 之间的整数（有事件记录时 --items 不能为 0）")
+                       .arg(DemoData::maximumEvents)
+                << Qt::endl
+                << usage();
+            return 2;
+        }
+    }
     QElapsedTimer timer;
     timer.start();
     const ProgramFolder folder = folderFor(m_home);
@@ -323,8 +341,8 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
         return 1;
     }
     const QStorageInfo storage(data.databaseFolder());
-    if (storage.isValid() &&
-        !enoughSpaceFor(items, storage.bytesAvailable(), data.databaseFolder(), &error)) {
+    if (storage.isValid() && !enoughSpaceFor(items, std::max<qint64>(events, 0), storage.bytesAvailable(),
+                                             data.databaseFolder(), &error)) {
         err << error << Qt::endl;
         return 1;
     }
@@ -341,11 +359,15 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
     }
     QFile::remove(target.temporaryPath());
     bool filled = DatabaseCreator::create(target.temporaryPath(), folder, &error);
+    qint64 eventRecords = 0;
     if (filled) {
         Database db;
         DemoData demoData(db);
         demoData.setPartsStore(parts, movements);
+        if (events >= 0)
+            demoData.setEvents(events);
         filled = db.open(target.temporaryPath()) && demoData.fill(items);
+        eventRecords = demoData.eventRecords();
         if (!filled)
             error = db.isOpen() ? demoData.lastError() : db.lastError();
     }
@@ -354,22 +376,26 @@ int CommandLine::demo(QTextStream& out, QTextStream& err) {
         DatabaseFiles::removeCompanions(target.temporaryPath());
         return 1;
     }
-    out << QStringLiteral("已建立演示数据库：%1（%2 台设备，%3 种配件，%4 条进退货记录，用时 %5 秒）")
+    out << QStringLiteral(
+               "已建立演示数据库：%1（%2 台设备，%3 种配件，%4 条进退货记录，%5 条事件记录，用时 %6 秒）")
                .arg(QDir::toNativeSeparators(file))
                .arg(items)
                .arg(parts)
                .arg(movements)
+               .arg(eventRecords)
                .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
         << Qt::endl;
     return 0;
 }
 
-bool CommandLine::enoughSpaceFor(int items, qint64 bytesAvailable, const QString& folder, QString* error) {
-    const qint64 needed = DemoData::bytesNeeded(items);
+bool CommandLine::enoughSpaceFor(int items, qint64 events, qint64 bytesAvailable, const QString& folder,
+                                 QString* error) {
+    const qint64 needed = DemoData::bytesNeeded(items, events);
     if (bytesAvailable >= needed)
         return true;
-    *error = QStringLiteral("磁盘空间不足：%1 台演示设备约需 %2 MB，%3 只剩 %4 MB")
+    *error = QStringLiteral("磁盘空间不足：%1 台演示设备%2约需 %3 MB，%4 只剩 %5 MB")
                  .arg(items)
+                 .arg(events > 0 ? QStringLiteral("和 %1 条事件记录").arg(events) : QString())
                  .arg(needed / (1024 * 1024))
                  .arg(QDir::toNativeSeparators(folder))
                  .arg(bytesAvailable / (1024 * 1024));

@@ -53,7 +53,8 @@ public:
 
     // Whether a disk with that many bytes free has room for a demonstration register of that many
     // items; when not, *error says how much is needed and free in the folder.
-    static bool enoughSpaceFor(int items, qint64 bytesAvailable, const QString& folder, QString* error);
+    static bool enoughSpaceFor(int items, qint64 events, qint64 bytesAvailable, const QString& folder,
+                               QString* error);
 
 private:
     int init(QTextStream& out, QTextStream& err);
@@ -82,6 +83,7 @@ private:
     QString m_items;
     QString m_parts;
     QString m_movements;
+    QString m_events;
     QString m_pdf;
     QString m_item;
     QStringList m_operands; // the words after the command

@@ -213,14 +213,14 @@ public:
                              u"F_BGend", u"F_STemp", u"F_STdate", u"F_PZemp", u"F_PZdate", u"F_operName",
                              u"F_editDate", u"F_memo1"})) &&
                insert(maintenance, QStringLiteral("T_BYmain"),
-                      texts({u"F_mainID", u"F_setID", u"F_SETcode", u"F_SETname", u"F_name", u"F_BYitem",
-                             u"F_DJdate", u"F_JHtime", u"F_BYdate", u"F_BYemp", u"F_memo1", u"F_memo2",
-                             u"F_OperName", u"F_editDate"})) &&
+                      texts({u"F_ID", u"F_mainID", u"F_setID", u"F_SETcode", u"F_SETname", u"F_name",
+                             u"F_BYitem", u"F_DJdate", u"F_JHtime", u"F_BYdate", u"F_BYemp", u"F_memo1",
+                             u"F_memo2", u"F_OperName", u"F_editDate"})) &&
                insert(maintenanceParts, QStringLiteral("T_BYdetail"), partsUsed) &&
                insert(repair, QStringLiteral("T_WXmain"),
-                      texts({u"F_mainID", u"F_setID", u"F_SETcode", u"F_SETname", u"F_WXdate", u"F_WXtype",
-                             u"F_WXfactory", u"F_memo1", u"F_XFdate", u"F_memo2", u"F_WXprice", u"F_STemp",
-                             u"F_PZemp", u"F_memo3", u"F_WXstatus"})) &&
+                      texts({u"F_ID", u"F_mainID", u"F_setID", u"F_SETcode", u"F_SETname", u"F_WXdate",
+                             u"F_WXtype", u"F_WXfactory", u"F_memo1", u"F_XFdate", u"F_memo2", u"F_WXprice",
+                             u"F_STemp", u"F_PZemp", u"F_memo3", u"F_WXstatus"})) &&
                insert(repairParts, QStringLiteral("T_WXdetail"), partsUsed) &&
                insert(accident, QStringLiteral("T_SGrec"),
                       texts({u"F_SETid", u"F_SETcode", u"F_SETname", u"F_SGdate", u"F_SGtype", u"F_SGjibie",
@@ -268,24 +268,43 @@ const QString& DemoData::pick(const QStringList& values) {
 }
 
 QDate DemoData::dateBetween(const QDate& from, const QDate& to) {
-    return from.addDays(number(0, int(from.daysTo(to))));
+    return to <= from ? from : from.addDays(number(0, int(from.daysTo(to))));
 }
 
-qint64 DemoData::bytesNeeded(int items) {
-    // About 1 KB per item in the file (table and indexes) and as much again in the write-ahead log
-    // until the one transaction is checkpointed, and a margin for the rest.
-    return qint64(items) * 2'500 + 64LL * 1024 * 1024;
+// The dates of the data lie within a few decades: their texts are made once.
+QString DemoData::dayText(const QDate& date) {
+    if (m_dayTexts.isEmpty()) {
+        m_firstDay = QDate(1990, 1, 1);
+        for (QDate day = m_firstDay; day <= QDate(2030, 12, 31); day = day.addDays(1))
+            m_dayTexts << DateText::toStorage(day);
+    }
+    const qint64 n = m_firstDay.daysTo(date);
+    return n >= 0 && n < m_dayTexts.size() ? m_dayTexts.at(n) : DateText::toStorage(date);
+}
+
+qint64 DemoData::bytesNeeded(int items, qint64 events) {
+    // About 1 KB per item and 0.4 KB per event record in the file (tables and indexes) and as much
+    // again in the write-ahead log until the one transaction is checkpointed, and a margin for the rest.
+    return qint64(items) * 2'500 + events * 1'000 + 64LL * 1024 * 1024;
 }
 
 bool DemoData::fill(int items) {
     if (items < 0 || items > maximumItems)
         return fail(QStringLiteral("设备数量必须在 0 到 %1 之间").arg(maximumItems));
+    if (m_events > maximumEvents)
+        return fail(QStringLiteral("事件记录数量必须在 0 到 %1 之间").arg(maximumEvents));
+    if (m_events > 0 && items == 0)
+        return fail(QStringLiteral("没有设备就不能添加事件记录"));
     if (m_db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM SETs) + (SELECT count(*) FROM t_treecode)"))
             .toLongLong() != 0)
         return fail(QStringLiteral("数据库中已经有设备或分类资料，演示数据只能填入新的数据库"));
     Transaction transaction(m_db);
     if (!transaction.isActive())
         return fail(m_db.lastError());
+    m_nextMaintenance =
+        m_db.scalar(QStringLiteral("SELECT coalesce(max(F_ID), 0) + 1 FROM T_BYmain")).toLongLong();
+    m_nextRepair =
+        m_db.scalar(QStringLiteral("SELECT coalesce(max(F_ID), 0) + 1 FROM T_WXmain")).toLongLong();
     if (!fillTrees() || !fillCodeLists() || !fillCaptions())
         return false;
     DemoParts store(m_db, m_random);
@@ -302,6 +321,10 @@ bool DemoData::fill(int items) {
 void DemoData::setPartsStore(int parts, int movements) {
     m_partCount = parts;
     m_movementCount = movements;
+}
+
+void DemoData::setEvents(qint64 events) {
+    m_events = events;
 }
 
 bool DemoData::fillTrees() {
@@ -552,15 +575,8 @@ bool DemoData::fillItems(int items) {
         }
     }
 
-    QList<const IndexDef*> indexes;
-    for (const IndexDef& index : Schema::indexes()) {
-        if (index.table == QStringLiteral("SETs"))
-            indexes << &index;
-    }
-    for (const IndexDef* index : indexes) {
-        if (!m_db.execute(QStringLiteral("DROP INDEX %1").arg(index->name)))
-            return fail(m_db.lastError());
-    }
+    if (!dropIndexes({QStringLiteral("SETs")}))
+        return false;
     QStringList picked;
     for (const QString& c : columns)
         picked << QStringLiteral("m.") + c;
@@ -584,11 +600,8 @@ bool DemoData::fillItems(int items) {
     const QString continueKeys = dialect.continueKeysAfter(QStringLiteral("SETs"));
     if (!continueKeys.isEmpty() && !m_db.execute(continueKeys))
         return fail(m_db.lastError());
-    for (const IndexDef* index : indexes) {
-        if (!m_db.execute(
-                QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index->name, index->table, index->columns)))
-            return fail(m_db.lastError());
-    }
+    if (!createIndexes({QStringLiteral("SETs")}))
+        return false;
 
     Inserts inserts(m_db);
     if (!inserts.prepare())
@@ -597,20 +610,91 @@ bool DemoData::fillItems(int items) {
     bool showcase = true;
     for (int i = 0; i < items; ++i) {
         const Model& model = models.at(int((qint64(i) * ModelStride) % modelCount));
-        const Item item{firstId + i, itemCode(model, firstId + i), model.name, model.dept, model.began};
+        const Item item = itemAt(models, firstId, i);
         if (chance(0.08) && !addAccessories(inserts, item))
             return false;
-        if (model.retired)
+        if (model.retired || m_events >= 0)
             continue;
-        if ((showcase || chance(0.01)) && !addMaintenance(inserts, item))
+        if ((showcase || chance(0.01)) && !addMaintenance(inserts, item, true))
             return false;
-        if ((showcase || chance(0.01)) && !addRepair(inserts, item))
+        if ((showcase || chance(0.01)) && !addRepair(inserts, item, true))
             return false;
         if ((showcase || chance(0.004)) && !addChange(inserts, item))
             return false;
         if ((showcase || chance(0.001)) && !addAccident(inserts, item))
             return false;
         showcase = false;
+    }
+    if (m_events > 0 && !fillEvents(inserts, models, firstId, items))
+        return false;
+    // Maintenance and repair records were given their keys.
+    for (const QString& eventTable : {QStringLiteral("T_BYmain"), QStringLiteral("T_WXmain")}) {
+        const QString continueEventKeys = m_db.dialect().continueKeysAfter(eventTable);
+        if (!continueEventKeys.isEmpty() && !m_db.execute(continueEventKeys))
+            return fail(m_db.lastError());
+    }
+    return true;
+}
+
+DemoData::Item DemoData::itemAt(const QList<Model>& models, qint64 firstId, int i) const {
+    const Model& model = models.at(int((qint64(i) * ModelStride) % models.size()));
+    return {firstId + i, itemCode(model, firstId + i), model.name, model.dept, model.began};
+}
+
+namespace {
+
+// The tables the event records go to, whose indexes are built once the rows are in.
+const QStringList& eventTables() {
+    static const QStringList tables =
+        texts({u"T_BGrec", u"T_BYmain", u"T_BYdetail", u"T_WXmain", u"T_WXdetail", u"T_SGrec"});
+    return tables;
+}
+
+} // namespace
+
+// The records come in no order of date, as records typed in over the years and corrected later would.
+// The first four are one of each kind.
+bool DemoData::fillEvents(Inserts& inserts, const QList<Model>& models, qint64 firstId, int items) {
+    if (!dropIndexes(eventTables()))
+        return false;
+    // An item in use for longer has more records: items are drawn in proportion to their years of use,
+    // so each year has records in proportion to the items then in use.
+    const QDate firstDay(2000, 1, 1);
+    const double longest = double(firstDay.daysTo(lastDay()));
+    for (qint64 e = 0; e < m_events; ++e) {
+        Item item = itemAt(models, firstId, number(0, items - 1));
+        while (!chance(std::max(1.0, double(item.began.daysTo(lastDay()))) / longest))
+            item = itemAt(models, firstId, number(0, items - 1));
+        const int share = e < 4 ? int(e) * 25 : number(0, 99);
+        bool added = false;
+        if (share < 50)
+            added = addMaintenance(inserts, item, chance(0.05));
+        else if (share < 80)
+            added = addRepair(inserts, item, chance(0.1));
+        else if (share < 95)
+            added = addChange(inserts, item);
+        else
+            added = addAccident(inserts, item);
+        if (!added)
+            return false;
+    }
+    return createIndexes(eventTables());
+}
+
+bool DemoData::dropIndexes(const QStringList& tables) {
+    for (const IndexDef& index : Schema::indexes()) {
+        if (tables.contains(index.table) && !m_db.execute(QStringLiteral("DROP INDEX %1").arg(index.name)))
+            return fail(m_db.lastError());
+    }
+    return true;
+}
+
+bool DemoData::createIndexes(const QStringList& tables) {
+    for (const IndexDef& index : Schema::indexes()) {
+        if (tables.contains(index.table) &&
+            !m_db.execute(
+                QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index.name, index.table, index.columns)))
+            return fail(m_db.lastError());
     }
     return true;
 }
@@ -645,50 +729,56 @@ bool DemoData::addChange(Inserts& inserts, const Item& item) {
     if (!Inserts::run(inserts.change,
                       {item.id, item.code, item.name, QStringLiteral("安装地点"),
                        QStringLiteral("生产布局调整"), before, pick(places()), pick(people()),
-                       dateText(applied), approved ? QStringLiteral("赵敏") : QString(),
-                       approved ? dateText(applied.addDays(number(1, 10))) : DateText::noDateText(),
-                       pick(registrars()), dateText(applied), QString()}))
+                       dayText(applied), approved ? QStringLiteral("赵敏") : QString(),
+                       approved ? dayText(applied.addDays(number(1, 10))) : DateText::noDateText(),
+                       pick(registrars()), dayText(applied), QString()}))
         return fail(inserts.change.lastError().text());
+    ++m_eventRecords;
     return true;
 }
 
-bool DemoData::addMaintenance(Inserts& inserts, const Item& item) {
-    const qint64 group = m_nextGroup++;
-    const QDate done = dateBetween(item.began, lastDay());
+bool DemoData::addMaintenance(Inserts& inserts, const Item& item, bool withParts) {
+    static const QStringList items = texts({u"日常保养", u"一级保养", u"二级保养"});
+    static const QStringList workers = texts({u"马超", u"朱红", u"胡斌"});
+    const qint64 group = m_nextMaintenance++;
+    const QString done = dayText(dateBetween(item.began, lastDay()));
     if (!Inserts::run(inserts.maintenance,
-                      {group, item.id, item.code, item.name, QStringLiteral("季度保养"),
-                       pick(texts({u"日常保养", u"一级保养", u"二级保养"})), 90, number(2, 16),
-                       dateText(done), pick(texts({u"马超", u"朱红", u"胡斌"})),
-                       QStringLiteral("清洁、润滑、紧固、调整"), QStringLiteral("更换润滑油，检查传动部件"),
-                       pick(registrars()), dateText(done)}))
+                      {group, group, item.id, item.code, item.name, QStringLiteral("季度保养"), pick(items),
+                       90, number(2, 16), done, pick(workers), QStringLiteral("清洁、润滑、紧固、调整"),
+                       QStringLiteral("更换润滑油，检查传动部件"), pick(registrars()), done}))
         return fail(inserts.maintenance.lastError().text());
-    return addPartsUsed(inserts.maintenanceParts, group);
+    ++m_eventRecords;
+    return !withParts || addPartsUsed(inserts.maintenanceParts, group);
 }
 
-bool DemoData::addRepair(Inserts& inserts, const Item& item) {
-    const qint64 group = m_nextGroup++;
+bool DemoData::addRepair(Inserts& inserts, const Item& item, bool withParts) {
+    static const QStringList kinds = texts({u"日常维修", u"故障维修", u"大修"});
+    static const QStringList faults = texts({u"主轴异响", u"液压系统泄漏", u"电气控制失灵", u"无法启动"});
+    const qint64 group = m_nextRepair++;
     const QDate sent = dateBetween(item.began, lastDay());
     const bool repaired = chance(0.85);
     if (!Inserts::run(inserts.repair,
-                      {group, item.id, item.code, item.name, dateText(sent),
-                       pick(texts({u"日常维修", u"故障维修", u"大修"})), pick(repairers()),
-                       pick(texts({u"主轴异响", u"液压系统泄漏", u"电气控制失灵", u"无法启动"})),
-                       repaired ? dateText(sent.addDays(number(1, 20))) : DateText::noDateText(),
+                      {group, group, item.id, item.code, item.name, dayText(sent), pick(kinds),
+                       pick(repairers()), pick(faults),
+                       repaired ? dayText(sent.addDays(number(1, 20))) : DateText::noDateText(),
                        repaired ? QStringLiteral("更换损坏部件，试车正常") : QString(), amount(200, 20000),
                        pick(people()), QStringLiteral("黄勇"), QString(),
                        repaired ? QStringLiteral("已修复") : QStringLiteral("维修中")}))
         return fail(inserts.repair.lastError().text());
-    return addPartsUsed(inserts.repairParts, group);
+    ++m_eventRecords;
+    return !withParts || addPartsUsed(inserts.repairParts, group);
 }
 
 bool DemoData::addAccident(Inserts& inserts, const Item& item) {
+    static const QStringList natures = texts({u"操作失误", u"设备故障", u"自然灾害"});
+    static const QStringList levels = texts({u"一般", u"较大"});
     const QDate day = dateBetween(item.began, lastDay());
     if (!Inserts::run(inserts.accident,
-                      {item.id, item.code, item.name, dateText(day),
-                       pick(texts({u"操作失误", u"设备故障", u"自然灾害"})), pick(texts({u"一般", u"较大"})),
-                       item.dept, amount(500, 50000), QStringLiteral("操作中设备突然停机"),
+                      {item.id, item.code, item.name, dayText(day), pick(natures), pick(levels), item.dept,
+                       amount(500, 50000), QStringLiteral("操作中设备突然停机"),
                        QStringLiteral("经调查为保护装置动作"), QStringLiteral("加强操作培训和日常点检"),
-                       pick(registrars()), dateText(day)}))
+                       pick(registrars()), dayText(day)}))
         return fail(inserts.accident.lastError().text());
+    ++m_eventRecords;
     return true;
 }

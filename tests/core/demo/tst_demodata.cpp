@@ -17,6 +17,7 @@ private Q_SLOTS:
     void recordsBelongToItems();
     void partsStoreIsConsistent();
     void refusesAFilledDatabase();
+    void eventVolumesAreSpreadAndLinked();
 
 private:
     // -1 when the statement fails.
@@ -169,6 +170,61 @@ void TestDemoData::refusesAFilledDatabase() {
     QVERIFY(!again.fill(10));
     QVERIFY(!again.lastError().isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM SETs")), 500);
+}
+
+// With a number of events: exactly that many records, of every kind and many years, each linked to an
+// item by its link key and carrying that item's number and name; maintenance and repair records are
+// their own group, and the parts rows of a group belong to a record of their kind; keys go on after the
+// given ones.
+void TestDemoData::eventVolumesAreSpreadAndLinked() {
+    TestDatabase test;
+    QVERIFY(test.isValid());
+    DemoData demo(test.db);
+    demo.setEvents(3000);
+    QVERIFY2(demo.fill(200), qPrintable(demo.lastError()));
+    QCOMPARE(demo.eventRecords(), 3000);
+    const auto count = [&](const QString& sql) { return test.db.scalar(sql).toLongLong(); };
+    qint64 total = 0;
+    const QList<std::pair<QString, QString>> tables{{QStringLiteral("T_BGrec"), QStringLiteral("F_STdate")},
+                                                    {QStringLiteral("T_BYmain"), QStringLiteral("F_BYdate")},
+                                                    {QStringLiteral("T_WXmain"), QStringLiteral("F_WXdate")},
+                                                    {QStringLiteral("T_SGrec"), QStringLiteral("F_SGdate")}};
+    for (const auto& [table, date] : tables) {
+        const qint64 rows = count(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+        QVERIFY2(rows >= 50, qPrintable(table));
+        total += rows;
+        QVERIFY2(count(QStringLiteral("SELECT count(DISTINCT substr(%1, 1, 4)) FROM %2").arg(date, table)) >=
+                     5,
+                 qPrintable(table));
+        const QString link =
+            table == QStringLiteral("T_SGrec") ? QStringLiteral("F_SETid") : QStringLiteral("F_setID");
+        QCOMPARE(
+            count(QStringLiteral("SELECT count(*) FROM %1 r WHERE NOT EXISTS (SELECT 1 FROM SETs s WHERE "
+                                 "s.F_mainID = r.%2 AND s.F_code = r.F_SETcode AND s.F_name = r.F_SETname)")
+                      .arg(table, link)),
+            0);
+    }
+    QCOMPARE(total, 3000);
+    // Retired items keep their history.
+    QVERIFY(count(QStringLiteral("SELECT count(*) FROM T_BYmain r JOIN SETs s ON s.F_mainID = r.F_setID "
+                                 "WHERE s.F_useFlag = 1")) > 0);
+    for (const QString& pair :
+         {QStringLiteral("T_BYmain T_BYdetail"), QStringLiteral("T_WXmain T_WXdetail")}) {
+        const QStringList t = pair.split(QLatin1Char(' '));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1 WHERE F_mainID IS NULL OR F_mainID <> F_ID")
+                           .arg(t.at(0))),
+                 0);
+        const qint64 used = count(QStringLiteral("SELECT count(DISTINCT F_mainID) FROM %1").arg(t.at(1)));
+        QVERIFY2(used > 0 && used < count(QStringLiteral("SELECT count(*) FROM %1").arg(t.at(0))) / 3,
+                 qPrintable(pair));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1 WHERE F_mainID NOT IN (SELECT F_ID FROM %2)")
+                           .arg(t.at(1), t.at(0))),
+                 0);
+        // A record the program adds next takes the key after the demonstration's.
+        const qint64 last = count(QStringLiteral("SELECT max(F_ID) FROM %1").arg(t.at(0)));
+        QVERIFY(test.db.execute(QStringLiteral("INSERT INTO %1 (F_SETname) VALUES ('x')").arg(t.at(0))));
+        QCOMPARE(count(QStringLiteral("SELECT max(F_ID) FROM %1").arg(t.at(0))), last + 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDemoData)

@@ -79,9 +79,10 @@ int itemsIn(const QString& file) {
 void TestDemoCommand::fillsANewDatabaseOnce() {
     QTemporaryDir home;
     const QStringList arguments{
-        QStringLiteral("demo"),    QStringLiteral("--home"),      home.path(),
-        QStringLiteral("--items"), QStringLiteral("50"),          QStringLiteral("--parts"),
-        QStringLiteral("30"),      QStringLiteral("--movements"), QStringLiteral("300")};
+        QStringLiteral("demo"),     QStringLiteral("--home"),      home.path(),
+        QStringLiteral("--items"),  QStringLiteral("50"),          QStringLiteral("--parts"),
+        QStringLiteral("30"),       QStringLiteral("--movements"), QStringLiteral("300"),
+        QStringLiteral("--events"), QStringLiteral("400")};
     const Run first = run(arguments);
     QCOMPARE(first.status, 0);
     QVERIFY2(first.out.contains(QStringLiteral("已建立演示数据库")), qPrintable(first.out));
@@ -93,7 +94,14 @@ void TestDemoCommand::fillsANewDatabaseOnce() {
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SETs")).toInt(), 50);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t_goods")).toInt(), 30);
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM t_GoodJTHrec")).toInt(), 300);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM T_BGrec) + (SELECT count(*) FROM "
+                                     "T_BYmain) + (SELECT count(*) FROM T_WXmain) + (SELECT count(*) FROM "
+                                     "T_SGrec)"))
+                .toInt(),
+            400);
     }
+    QVERIFY2(first.out.contains(QStringLiteral("400 条事件记录")), qPrintable(first.out));
     const Run second = run(arguments);
     QCOMPARE(second.status, 1);
     QVERIFY2(second.err.contains(QStringLiteral("数据库已经存在")), qPrintable(second.err));
@@ -116,6 +124,14 @@ void TestDemoCommand::refusesFaultyArguments_data() {
     QTest::newRow("movements not a number")
         << QStringList{QStringLiteral("demo"), QStringLiteral("--items"), QStringLiteral("5"),
                        QStringLiteral("--movements"), QStringLiteral("many")};
+    QTest::newRow("events not a number")
+        << QStringList{QStringLiteral("demo"), QStringLiteral("--items"), QStringLiteral("5"),
+                       QStringLiteral("--events"), QStringLiteral("many")};
+    QTest::newRow("events without items")
+        << QStringList{QStringLiteral("demo"), QStringLiteral("--items"), QStringLiteral("0"),
+                       QStringLiteral("--events"), QStringLiteral("10")};
+    QTest::newRow("events for another command")
+        << QStringList{QStringLiteral("init"), QStringLiteral("--events"), QStringLiteral("5")};
     QTest::newRow("parts for another command")
         << QStringList{QStringLiteral("init"), QStringLiteral("--parts"), QStringLiteral("5")};
     QTest::newRow("count for another command")
@@ -135,32 +151,39 @@ void TestDemoCommand::refusesFaultyArguments() {
 
 void TestDemoCommand::freeSpaceIsCheckedFirst_data() {
     QTest::addColumn<int>("items");
+    QTest::addColumn<qint64>("events");
     QTest::addColumn<qint64>("available");
     QTest::addColumn<bool>("enough");
     const qint64 mostItems = DemoData::bytesNeeded(DemoData::maximumItems);
     QTest::newRow("ten million on a disk with 1 GB free")
-        << DemoData::maximumItems << (qint64(1) << 30) << false;
-    QTest::newRow("ten million, one byte short") << DemoData::maximumItems << mostItems - 1 << false;
-    QTest::newRow("ten million, just enough") << DemoData::maximumItems << mostItems << true;
-    QTest::newRow("no items on a full disk") << 0 << qint64(0) << false;
-    QTest::newRow("fifty items on a disk with 1 GB free") << 50 << (qint64(1) << 30) << true;
+        << DemoData::maximumItems << qint64(0) << (qint64(1) << 30) << false;
+    QTest::newRow("ten million, one byte short")
+        << DemoData::maximumItems << qint64(0) << mostItems - 1 << false;
+    QTest::newRow("ten million, just enough") << DemoData::maximumItems << qint64(0) << mostItems << true;
+    QTest::newRow("no items on a full disk") << 0 << qint64(0) << qint64(0) << false;
+    QTest::newRow("fifty items on a disk with 1 GB free") << 50 << qint64(0) << (qint64(1) << 30) << true;
+    QTest::newRow("five million events on a disk with 1 GB free")
+        << 1000 << qint64(5'000'000) << (qint64(1) << 30) << false;
 }
 
 // The register of ten million items needs tens of gigabytes; a disk without them is refused before
 // anything is written, with what is needed and what is free.
 void TestDemoCommand::freeSpaceIsCheckedFirst() {
     QFETCH(int, items);
+    QFETCH(qint64, events);
     QFETCH(qint64, available);
     QFETCH(bool, enough);
     QVERIFY(DemoData::bytesNeeded(DemoData::maximumItems) > (qint64(20) << 30));
     QString error;
-    QCOMPARE(CommandLine::enoughSpaceFor(items, available, QStringLiteral("/data"), &error), enough);
+    QCOMPARE(CommandLine::enoughSpaceFor(items, events, available, QStringLiteral("/data"), &error), enough);
     if (enough) {
         QVERIFY(error.isEmpty());
     } else {
-        QVERIFY2(error.startsWith(QStringLiteral("磁盘空间不足：%1 台演示设备约需 %2 MB")
+        const QString records = events > 0 ? QStringLiteral("和 %1 条事件记录").arg(events) : QString();
+        QVERIFY2(error.startsWith(QStringLiteral("磁盘空间不足：%1 台演示设备%2约需 %3 MB")
                                       .arg(items)
-                                      .arg(DemoData::bytesNeeded(items) / (1024 * 1024))),
+                                      .arg(records)
+                                      .arg(DemoData::bytesNeeded(items, events) / (1024 * 1024))),
                  qPrintable(error));
         QVERIFY2(error.endsWith(QStringLiteral("只剩 %1 MB").arg(available / (1024 * 1024))),
                  qPrintable(error));
