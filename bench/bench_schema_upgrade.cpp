@@ -9,6 +9,7 @@
 // table without the sort keys, its version-1 indexes) before the upgrade is timed.
 
 #include "db/Database.h"
+#include "db/EquipmentTotalsTable.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
 
@@ -52,6 +53,7 @@ bool toVersionOne(Database& db) {
     }
     Transaction transaction(db);
     bool done =
+        EquipmentTotalsTable::drop(db) &&
         db.execute(QStringLiteral("ALTER TABLE SETs RENAME TO SETs_sorted")) &&
         db.execute(QStringLiteral("CREATE TABLE SETs (%1)").arg(definitions.join(QStringLiteral(", ")))) &&
         db.execute(QStringLiteral("INSERT INTO SETs (%1) SELECT %1 FROM SETs_sorted")

@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include "db/Database.h"
+#include "db/EquipmentTotalsTable.h"
 #include "db/SortKeys.h"
 #include "db/Transaction.h"
 
@@ -318,10 +319,16 @@ bool addPartsStoreIndexes(Database& db) {
     return true;
 }
 
+// Version 6: the counts and sums of the equipment items by type, department, state and retired flag,
+// kept by triggers and filled from the items there are.
+bool addEquipmentTotals(Database& db) {
+    return EquipmentTotalsTable::create(db);
+}
+
 // The steps that bring a database from version n - 1 to version n, for n = 2, 3, ..., each run in
 // one transaction.
 QList<std::function<bool(Database&)>> upgradeSteps() {
-    return {addSortKeys, addRowVersions, addEventIndexes, addPartsStoreIndexes};
+    return {addSortKeys, addRowVersions, addEventIndexes, addPartsStoreIndexes, addEquipmentTotals};
 }
 
 } // namespace
@@ -335,7 +342,7 @@ const ColumnDef* TableDef::column(const QString& columnName) const {
 }
 
 int Schema::currentVersion() {
-    return 5;
+    return 6;
 }
 
 QString Schema::rowVersionColumn() {
@@ -422,6 +429,8 @@ bool Schema::create(Database& db) {
         if (!createIndex(db, i))
             return false;
     }
+    if (!EquipmentTotalsTable::create(db))
+        return false;
     if (!db.execute(QStringLiteral("CREATE TABLE %1 (F_key VARCHAR(50) PRIMARY KEY, F_value TEXT)")
                         .arg(metaTable())) ||
         !db.execute(

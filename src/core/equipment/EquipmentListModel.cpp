@@ -4,6 +4,7 @@
 #include "db/SqlDialect.h"
 #include "equipment/EquipmentQuery.h"
 #include "equipment/EquipmentStore.h"
+#include "equipment/EquipmentTotalsQuery.h"
 
 EquipmentListModel::EquipmentListModel(Database& db, QObject* parent)
     : WindowedListModel(db, description(), parent) {
@@ -27,6 +28,11 @@ const ListTable& EquipmentListModel::description() {
 void EquipmentListModel::setFilter(const EquipmentFilter& filter) {
     // A tree node and a chosen value bound what the list orders by, so a walk along its index stays
     // within their range.
-    setQuery(EquipmentQuery::statement(filter), filter.sortKeys,
-             [filter](const QString& column) { return EquipmentQuery::orderBounds(filter, column); });
+    // The count and sums come from the totals the database keeps wherever the filter lets them.
+    setQuery(
+        EquipmentQuery::statement(filter), filter.sortKeys,
+        [filter](const QString& column) { return EquipmentQuery::orderBounds(filter, column); },
+        [filter](const QStringList& summed, const SqlDialect& dialect) {
+            return EquipmentTotalsQuery::statement(filter, summed, dialect);
+        });
 }

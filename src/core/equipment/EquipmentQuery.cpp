@@ -146,6 +146,19 @@ SqlStatement EquipmentQuery::statement(const EquipmentFilter& filter) {
     return {QStringLiteral("SELECT * FROM SETs WHERE ") + texts.join(QStringLiteral(" AND ")), params};
 }
 
+std::optional<SqlStatement> EquipmentQuery::conditionsWithin(const EquipmentFilter& filter,
+                                                             const QStringList& columns) {
+    QStringList texts;
+    QVariantList params;
+    for (const Condition& c : conditions(filter, [](const QString& name) { return name; })) {
+        if (!c.column.isEmpty() && !columns.contains(c.column, Qt::CaseInsensitive))
+            return std::nullopt;
+        texts << c.condition.text;
+        params << c.condition.params;
+    }
+    return SqlStatement{texts.join(QStringLiteral(" AND ")), params};
+}
+
 SqlStatement EquipmentQuery::conditionsOn(const EquipmentFilter& filter, const QString& column,
                                           const QString& expression) {
     QStringList texts;

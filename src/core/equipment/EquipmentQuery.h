@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The statement of the equipment list for a filter. Conditions come in a fixed order: the operator's
 // department restriction first (it is never left out), then the search field, the type node, the
@@ -44,6 +46,11 @@ public:
     static SqlStatement ordered(const SqlStatement& list, const QString& orderBy);
     // The statement that counts the rows of a list statement.
     static SqlStatement counting(const SqlStatement& list);
+
+    // The filter's conditions joined by AND when every one of them reads only the columns given (the
+    // operator's unrestricted department reads none); nullopt when one reads another column.
+    static std::optional<SqlStatement> conditionsWithin(const EquipmentFilter& filter,
+                                                        const QStringList& columns);
 
     // The statement's conditions that concern the column alone, joined by AND and written with the
     // column spelt as `expression`; empty when there are none. Every row the statement selects meets

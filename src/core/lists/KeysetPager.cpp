@@ -172,6 +172,10 @@ std::optional<qint64> KeysetPager::count(Database& db, const Segment& segment) c
 }
 
 SqlStatement KeysetPager::totalsStatement() const {
+    if (m_keptTotals) {
+        if (SqlStatement kept = m_keptTotals(m_summed, m_dialect); !kept.isEmpty())
+            return kept;
+    }
     QStringList selected{QStringLiteral("count(*)")};
     for (const QString& column : m_summed)
         selected << QStringLiteral("coalesce(sum(%1), 0)").arg(column);

@@ -57,6 +57,11 @@ public:
     // The columns totals() sums: by default every summable column of the table; other names are left
     // out.
     void setSummedColumns(const QStringList& columns);
+    // A statement that answers the count and the sums (count, then the sums of the columns given, in
+    // their order) from totals kept apart from the rows, or an empty one when those totals cannot
+    // answer the base statement; totals() reads it instead of the rows when it is not empty.
+    using KeptTotals = std::function<SqlStatement(const QStringList& summed, const SqlDialect& dialect)>;
+    void setKeptTotals(KeptTotals kept) { m_keptTotals = std::move(kept); }
     // The engine the statements are written for (SQLite unless told).
     void setDialect(const SqlDialect& dialect) { m_dialect = dialect; }
     const QStringList& summedColumns() const { return m_summed; }
@@ -134,6 +139,7 @@ private:
     ListTable m_table;
     SqlStatement m_base;
     SqlStatement m_keyConditions;
+    KeptTotals m_keptTotals;
     QStringList m_summed;
     QList<Key> m_keys;          // empty: by the table's key alone
     QStringList m_sortKeysRead; // the sort-key columns of the order, read with each row after the columns

@@ -42,9 +42,10 @@ WindowedListModel::~WindowedListModel() {
 }
 
 void WindowedListModel::setQuery(const SqlStatement& base, const QList<SortOrder::Key>& keys,
-                                 OrderBounds bounds) {
+                                 OrderBounds bounds, KeysetPager::KeptTotals kept) {
     m_statement = base;
     m_bounds = std::move(bounds);
+    m_keptTotals = std::move(kept);
     setSortKeys(keys);
 }
 
@@ -99,6 +100,7 @@ KeysetPager WindowedListModel::pager() const {
     const QString first = m_sortKeys.isEmpty() ? m_table.defaultSort() : m_sortKeys.first().field;
     KeysetPager pager(m_table, m_statement, m_sortKeys, m_bounds ? m_bounds(first) : SqlStatement());
     pager.setDialect(m_db.dialect());
+    pager.setKeptTotals(m_keptTotals);
     return pager;
 }
 

@@ -58,7 +58,10 @@ public:
     const ListTable& table() const { return m_table; }
 
     // Lists the rows of the base statement in the order of the keys (as setSortKeys takes them).
-    void setQuery(const SqlStatement& base, const QList<SortOrder::Key>& keys, OrderBounds bounds = {});
+    // `kept` answers the count and sums from totals kept apart from the rows where it can
+    // (KeysetPager::setKeptTotals).
+    void setQuery(const SqlStatement& base, const QList<SortOrder::Key>& keys, OrderBounds bounds = {},
+                  KeysetPager::KeptTotals kept = {});
     // Lists the rows of a complete statement, ordered by the table's default sort column.
     void setStatement(const SqlStatement& statement);
     // The statement listed, without its order clause: reports reuse it.
@@ -154,6 +157,7 @@ private:
     SqlStatement m_statement;
     QList<SortOrder::Key> m_sortKeys; // sortable columns of the table, in order
     OrderBounds m_bounds;
+    KeysetPager::KeptTotals m_keptTotals;
     ChangeChannel m_channel;
 
     KeysetPager m_pager; // of the rows shown

@@ -1,7 +1,9 @@
 #include "db/ChineseCollation.h"
+#include "db/EquipmentTotalsTable.h"
 #include "db/Schema.h"
 #include "db/SortKeys.h"
 #include "db/Transaction.h"
+#include "equipment/EquipmentTotalsQuery.h"
 #include "support/SortKeyCheck.h"
 #include "support/TestDatabase.h"
 
@@ -472,6 +474,7 @@ void TestSchema::upgradeFromTheFirstVersion() {
         QVERIFY(db.execute(QStringLiteral("DROP INDEX %1").arg(index)));
     for (const SortKeyDef& key : Schema::sortKeys())
         QVERIFY(db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(key.table, key.key)));
+    QVERIFY(EquipmentTotalsTable::drop(db));
     for (const TableDef& table : Schema::tables())
         QVERIFY(db.execute(
             QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table.name, Schema::rowVersionColumn())));
@@ -503,6 +506,14 @@ void TestSchema::upgradeFromTheFirstVersion() {
              ChineseCollation::version());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM SETs WHERE F_typeSortKey IS NULL")).toInt(),
              4000);
+    // The kept totals are filled from the items there are, and kept from then on.
+    EquipmentFilter machines;
+    machines.typePath = QStringLiteral("\\机床");
+    machines.includeRetired = true;
+    const SqlStatement kept = EquipmentTotalsQuery::statement(machines, {}, db.dialect());
+    QCOMPARE(db.scalar(kept.text, kept.params).toInt(), 8000);
+    QVERIFY(db.execute(QStringLiteral("DELETE FROM SETs WHERE F_code = 'E1'")));
+    QCOMPARE(db.scalar(kept.text, kept.params).toInt(), 7999);
     for (const QString& index : sortIndexes + eventIndexes + partsIndexes)
         QCOMPARE(db.scalar(db.dialect().indexExists(), {index}).toInt(), 1);
     QCOMPARE(
