@@ -1,6 +1,30 @@
 #include "lists/WindowedListLoader.h"
 
-WindowedListLoader::WindowedListLoader(const std::atomic<quint64>& latest) : m_latest(latest) {}
+namespace {
+
+// The statements run from its making to its end are the job's.
+class Job {
+public:
+    Job(StatementCanceller& canceller, quint64 generation) : m_canceller(canceller) {
+        m_canceller.begin(generation);
+    }
+    ~Job() { m_canceller.finish(); }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+private:
+    StatementCanceller& m_canceller;
+};
+
+} // namespace
+
+WindowedListLoader::WindowedListLoader(const std::atomic<quint64>& latest, StatementCanceller& canceller)
+    : m_latest(latest), m_canceller(canceller) {}
+
+WindowedListLoader::~WindowedListLoader() {
+    // The connection closes with the loader: the canceller must not reach it any more.
+    m_canceller.detach();
+}
 
 bool WindowedListLoader::openConnection(const Request& request) {
     // The connection belongs to the thread that opens it: this object's thread. A refresh goes on with
@@ -11,18 +35,26 @@ bool WindowedListLoader::openConnection(const Request& request) {
     const bool same = m_db.isOpen() && m_db.address() == request.database;
     if (same && (refresh || m_db.isServer()))
         return true;
-    return m_db.open(request.database);
+    m_canceller.detach();
+    if (!m_db.open(request.database))
+        return false;
+    m_canceller.attach(m_db);
+    return true;
 }
 
 void WindowedListLoader::failWith(quint64 generation) {
+    if (superseded(generation))
+        return;
     Q_EMIT failed(generation, m_db.lastError());
     // A kept connection may be what failed (a server restarted, the network gone): the next list
     // connects afresh.
+    m_canceller.detach();
     m_db.close();
     m_generation = 0;
 }
 
 void WindowedListLoader::closeConnection() {
+    m_canceller.detach();
     m_db.close();
     m_generation = 0;
 }
@@ -30,9 +62,12 @@ void WindowedListLoader::closeConnection() {
 void WindowedListLoader::rebuild(const Request& request) {
     if (superseded(request.generation))
         return;
+    const Job job(m_canceller, request.generation);
     const auto fail = [&] { failWith(request.generation); };
     if (!openConnection(request))
         return fail();
+    if (superseded(request.generation))
+        return;
 
     Result result{request.generation, request.pager, {}, {}};
     const std::optional<KeysetPager::Totals> totals = result.pager.totals(m_db);
@@ -74,6 +109,7 @@ void WindowedListLoader::rebuild(const Request& request) {
 void WindowedListLoader::loadPage(quint64 generation, int page) {
     if (generation != m_generation || superseded(generation))
         return;
+    const Job job(m_canceller, generation);
     const std::optional<QList<QVariantList>> rows = readPage(page);
     if (!rows)
         failWith(generation);

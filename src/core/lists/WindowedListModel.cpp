@@ -17,7 +17,7 @@ WindowedListModel::WindowedListModel(Database& db, ListTable table, QObject* par
       m_sumColumns(m_table.summableColumns()) {
     qRegisterMetaType<WindowedListLoader::Result>();
     qRegisterMetaType<QList<QVariantList>>();
-    m_loader = new WindowedListLoader(m_latest);
+    m_loader = new WindowedListLoader(m_latest, m_canceller);
     m_loader->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_loader, &QObject::deleteLater);
     connect(m_loader, &WindowedListLoader::rebuilt, this, &WindowedListModel::onRebuilt);
@@ -35,8 +35,9 @@ WindowedListModel::WindowedListModel(Database& db, ListTable table, QObject* par
 
 WindowedListModel::~WindowedListModel() {
     SideConnections::remove(m_sideConnection);
-    // Whatever is still queued is superseded; a statement under way ends before the thread does.
+    // Whatever is still queued is superseded; a statement under way is cancelled.
     m_latest.store(std::numeric_limits<quint64>::max());
+    m_canceller.cancel();
     m_thread.quit();
     m_thread.wait();
 }
@@ -177,6 +178,8 @@ void WindowedListModel::startRebuild(bool refresh) {
     }
     m_refreshing = refresh;
     m_latest.store(m_generation);
+    // The older list's statement under way stops now rather than run to its end on the worker.
+    m_canceller.cancelBefore(m_generation);
     m_requested.clear();
     QMetaObject::invokeMethod(
         m_loader, [loader = m_loader, request] { loader->rebuild(request); }, Qt::QueuedConnection);

@@ -30,8 +30,8 @@ class SqlDialect;
 // The rows are those of a base statement ("SELECT * FROM <table> WHERE ...", no order clause) in the
 // order of its sort keys. A new statement, sort or refresh starts a rebuild on a worker thread with its
 // own connection; the model keeps showing the previous rows until the rebuild lands, and a rebuild
-// superseded by a newer one is dropped. The rebuild brings the first page with it. Rows of a page not
-// read yet show as empty cells until their page arrives (dataChanged).
+// superseded by a newer one is dropped, its statement under way cancelled. The rebuild brings the first page
+// with it. Rows of a page not read yet show as empty cells until their page arrives (dataChanged).
 //
 // On a server the model can listen on the user-interface connection for the notice other workstations
 // send when they write the table's rows (followChanges), and then refreshes as refreshRows() does;
@@ -145,6 +145,7 @@ private:
     void refreshForChangesElsewhere();
 
     Database& m_db;
+    StatementCanceller m_canceller; // of the worker's connection; outlives the worker
     QThread m_thread;
     int m_sideConnection = 0;
     WindowedListLoader* m_loader = nullptr;

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void rowOfIdCountsTheRowsBefore_data();
     void rowOfIdCountsTheRowsBefore();
     void typingNeverWaitsAndOnlyTheNewestRebuildLands();
+    void aNewerListStopsTheOlderListsStatement();
     void sortingByATitleRequeries();
     void refreshKeepsTheRowsAndReadsNewValues();
     void sumsOnlyOfTheColumnsAsked();
@@ -352,6 +353,28 @@ void TestEquipmentListModel::typingNeverWaitsAndOnlyTheNewestRebuildLands() {
                 .toString()
                 .startsWith(QStringLiteral("E012")));
     QCOMPARE(m_model->lastStatement(), EquipmentQuery::statement(typed));
+}
+
+// A list whose count would take hours is cancelled on the worker's connection by the next list, which
+// lands at once; the connection goes on serving the lists after it.
+void TestEquipmentListModel::aNewerListStopsTheOlderListsStatement() {
+    QSignalSpy failed(m_model.get(), &EquipmentListModel::failed);
+    const QString endless =
+        m_test->db.isServer()
+            ? QStringLiteral("(SELECT pg_sleep(36000)) IS NOT NULL")
+            : QStringLiteral("(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < "
+                             "100000000000) SELECT count(*) FROM c) > 0");
+    m_model->setStatement({QStringLiteral("SELECT * FROM SETs WHERE ") + endless, {}});
+    QTest::qWait(300); // the worker is inside the statement
+    EquipmentFilter typed;
+    typed.searchField = QStringLiteral("设备编号");
+    typed.searchValue = QStringLiteral("E01");
+    show(typed);
+    QCOMPARE(m_model->rowCount(), int(expectedKeys(typed, QStringLiteral("F_code, F_ID")).size()));
+    typed.searchValue = QStringLiteral("E012");
+    show(typed);
+    QCOMPARE(m_model->rowCount(), int(expectedKeys(typed, QStringLiteral("F_code, F_ID")).size()));
+    QCOMPARE(failed.count(), 0);
 }
 
 void TestEquipmentListModel::sortingByATitleRequeries() {
