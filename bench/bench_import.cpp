@@ -3,7 +3,10 @@
 // and prints the wall time of each phase (reading the file, building the checked preview, writing in
 // one transaction) and the process's peak memory; then the sqlite3 shell's .import of the same CSV
 // into a table of its own, as the floor.
-//   bench_import [ROWS]
+//   bench_import [ROWS [FOLDER]]
+//   bench_import --file FILE     imports any .xlsx, .xls or CSV file into a new register, timed alike
+// With a FOLDER the files and registers are made there and kept (for a profiler: bench_import --import
+// FOLDER/import.csv FOLDER/csv ROWS imports once more, into a register that must be new).
 
 #include "app/ProgramFolder.h"
 #include "db/Database.h"
@@ -124,7 +127,8 @@ bool writeFiles(const ImportMapping& mapping, int rows, const QString& xlsx, con
     return true;
 }
 
-// Imports the file into the register in the folder; prints one line.
+// Imports the file into the register in the folder (expecting that many rows, unless -1); prints one
+// line.
 int importFile(const QString& file, const QString& folder, int expectedRows) {
     Database db;
     if (!db.open(ProgramFolder::databaseFileIn(folder))) {
@@ -161,7 +165,7 @@ int importFile(const QString& file, const QString& folder, int expectedRows) {
     }
     const QString built = lap();
     EquipmentImport import(db, QDate::currentDate());
-    if (!import.write(preview) || import.rowsWritten() != expectedRows) {
+    if (!import.write(preview) || (expectedRows >= 0 && import.rowsWritten() != expectedRows)) {
         std::fprintf(stderr, "import failed: %d rows written: %s\n", import.rowsWritten(),
                      qPrintable(import.errorText()));
         return 1;
@@ -182,9 +186,22 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 5 && args.at(1) == QStringLiteral("--import"))
         return importFile(args.at(2), args.at(3), args.at(4).toInt());
+    if (args.size() == 3 && args.at(1) == QStringLiteral("--file")) {
+        QTemporaryDir dir;
+        QString error;
+        if (!DatabaseCreator::create(ProgramFolder::databaseFileIn(dir.path()), ProgramFolder(dir.path()),
+                                     &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        return importFile(args.at(2), dir.path(), -1);
+    }
     const int rows = args.size() > 1 ? args.at(1).toInt() : 100000;
 
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QDir dir(args.size() > 2 ? args.at(2) : temporary.path());
+    if (!dir.exists() && !QDir().mkpath(dir.path()))
+        return 1;
     const QString xlsx = dir.filePath(QStringLiteral("import.xlsx"));
     const QString csv = dir.filePath(QStringLiteral("import.csv"));
     QString error;

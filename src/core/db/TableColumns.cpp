@@ -85,11 +85,14 @@ QString TableColumns::selectStatement() const {
         .arg(names().join(QStringLiteral(", ")), Schema::rowVersionColumn(), m_table);
 }
 
-QString TableColumns::insertStatement() const {
+QString TableColumns::insertStatement(int rows) const {
     const QStringList names = writtenNames(false);
-    const QStringList marks(names.size(), QStringLiteral("?"));
-    return QStringLiteral("insert into %1(%2) values(%3)")
-        .arg(m_table, names.join(QStringLiteral(", ")), marks.join(QLatin1Char(',')));
+    const QString row = QLatin1Char('(') +
+                        QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                        QLatin1Char(')');
+    return QStringLiteral("insert into %1(%2) values%3")
+        .arg(m_table, names.join(QStringLiteral(", ")),
+             QStringList(std::max(rows, 1), row).join(QStringLiteral(", ")));
 }
 
 QString TableColumns::updateStatement() const {

@@ -41,8 +41,9 @@ public:
 
     // "select F_ID, <columns>, <row version> from <table> where F_ID = ?"
     QString selectStatement() const;
-    // "insert into <table>(<columns>) values(?, ...)", bound with insertValues().
-    QString insertStatement() const;
+    // "insert into <table>(<columns>) values(?, ...)", bound with insertValues(); with more rows
+    // "values(?, ...), (?, ...), ...", the values of each row in turn.
+    QString insertStatement(int rows = 1) const;
     // "update <table> set <column> = ?, ..., <version> = <version> + 1 where F_ID = ? and <version> = ?",
     // bound with updateValues(): it changes the row only as it was read.
     QString updateStatement() const;

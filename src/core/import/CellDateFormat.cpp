@@ -85,6 +85,36 @@ CellDateFormat::Kind CellDateFormat::ofCode(const QString& code) {
     return time ? Kind::Time : Kind::Number;
 }
 
+namespace {
+
+// The digits of a number of `count` places, from the right.
+void putDigits(char16_t* at, int value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        at[i] = char16_t(u'0' + value % 10);
+}
+
+// yyyy-MM-dd and hh:mm:ss as QDate::toString() and QTime::toString() write them, without reading a
+// format for every cell.
+QString dayText(const QDate& date) {
+    if (date.year() < 1000 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    char16_t text[10] = {0, 0, 0, 0, u'-', 0, 0, u'-', 0, 0};
+    putDigits(text, date.year(), 4);
+    putDigits(text + 5, date.month(), 2);
+    putDigits(text + 8, date.day(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
+QString timeText(const QTime& time) {
+    char16_t text[8] = {0, 0, u':', 0, 0, u':', 0, 0};
+    putDigits(text, time.hour(), 2);
+    putDigits(text + 3, time.minute(), 2);
+    putDigits(text + 6, time.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 8);
+}
+
+} // namespace
+
 QString CellDateFormat::text(double days, Kind kind, bool system1904) {
     if (kind == Kind::Number || !std::isfinite(days) || days < 0 || days > 2958466)
         return {};
@@ -96,7 +126,7 @@ QString CellDateFormat::text(double days, Kind kind, bool system1904) {
     }
     const QTime time = QTime(0, 0).addSecs(int(seconds));
     if (kind == Kind::Time)
-        return time.toString(QStringLiteral("hh:mm:ss"));
+        return timeText(time);
     QDate date;
     if (system1904)
         date = QDate(1904, 1, 1).addDays(whole);
@@ -105,9 +135,9 @@ QString CellDateFormat::text(double days, Kind kind, bool system1904) {
     else if (whole >= 1)
         date = QDate(1899, 12, 31).addDays(whole == 60 ? 59 : whole);
     else
-        return time.toString(QStringLiteral("hh:mm:ss"));
-    const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+        return timeText(time);
+    const QString day = dayText(date);
     if (kind == Kind::Date || seconds == 0)
         return day;
-    return day + QLatin1Char(' ') + time.toString(QStringLiteral("hh:mm:ss"));
+    return day + QLatin1Char(' ') + timeText(time);
 }

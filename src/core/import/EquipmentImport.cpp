@@ -1,42 +1,71 @@
 #include "import/EquipmentImport.h"
 
 #include "app/DateText.h"
+#include "app/DecimalText.h"
 #include "db/Database.h"
+#include "db/PreparedStatement.h"
 #include "db/SortKeys.h"
 #include "db/Transaction.h"
 #include "equipment/EquipmentChanges.h"
 #include "equipment/EquipmentStore.h"
 #include "import/ImportPreviewModel.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
-// The value a column of the insert takes from a checked preview cell, as TableColumns writes a record:
-// texts trimmed unless kept as typed (an empty text as a null text), numbers 0 and dates the no-date
-// value when empty, keys null when empty.
-QVariant valueOf(const ColumnDef& column, QStringView cell, bool keptAsTyped) {
+// Binds the value a column of the insert takes from a checked preview cell, as TableColumns writes a
+// record: texts trimmed unless kept as typed (an empty text as a null text), numbers 0 and dates the
+// no-date value when empty, keys null when empty. Returns the text bound, for the column's sort key
+// (null for anything but a text).
+QStringView bindCell(PreparedStatement& insert, int index, const ColumnDef& column, QStringView cell,
+                     bool keptAsTyped, const QString& noDate) {
     switch (column.type) {
     case ColumnType::Double:
-        return cell.isEmpty() ? 0.0 : cell.toDouble();
+        insert.bindDouble(index, cell.isEmpty() ? 0.0 : DecimalText::read(cell));
+        return {};
     case ColumnType::Integer:
     case ColumnType::SmallInt:
     case ColumnType::AutoNumber:
-        return cell.isEmpty() ? QVariant() : QVariant(cell.toLongLong());
+        if (cell.isEmpty())
+            insert.bindNull(index);
+        else
+            insert.bindInteger(index, cell.toLongLong());
+        return {};
     case ColumnType::Boolean:
-        return cell == u"1" ? 1 : 0;
+        insert.bindInteger(index, cell == u"1" ? 1 : 0);
+        return {};
     case ColumnType::Date:
-        return cell.isEmpty() ? DateText::toStorage(QDate()) : cell.toString();
+        insert.bindText(index, cell.isEmpty() ? QStringView(noDate) : cell);
+        return {};
     case ColumnType::Text:
     case ColumnType::Memo:
     case ColumnType::Time: {
         const QStringView text = keptAsTyped ? cell : cell.trimmed();
-        return text.isEmpty() ? QString() : text.toString();
+        if (text.isEmpty()) {
+            insert.bindNull(index);
+            return {};
+        }
+        insert.bindText(index, text);
+        return text;
     }
     }
+    insert.bindNull(index);
     return {};
 }
+
+// The sort keys of a column's texts already met, looked up by the text without copying it.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>()(text); }
+};
+using KeyCache = std::unordered_map<std::u16string, QByteArray, TextHash, std::equal_to<>>;
+
+// The rows one insert statement writes: well within the engines' limits on bound values.
+constexpr int rowsPerStatement = 50;
 
 } // namespace
 
@@ -72,20 +101,27 @@ bool EquipmentImport::write(const ImportPreviewModel& preview) {
     // The sort keys follow the columns, each made from its text as written; a column's texts repeat
     // (types, departments, units), so each key is made once.
     const QList<SortKeyDef> keys = SortKeys::ofTable(columns.table());
-    QList<qsizetype> keyColumn;
-    for (const SortKeyDef& key : keys)
-        keyColumn << std::distance(defs.cbegin(),
-                                   std::find_if(defs.cbegin(), defs.cend(), [&key](const ColumnDef& d) {
-                                       return d.name.compare(key.column, Qt::CaseInsensitive) == 0;
-                                   }));
-    QList<QHash<QString, QVariant>> keyCache(keys.size());
-    constexpr qsizetype cachedKeys = 50000;
+    QList<qsizetype> keyOf(defs.size(), -1);
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        for (qsizetype i = 0; i < defs.size(); ++i) {
+            if (defs.at(i).name.compare(keys.at(k).column, Qt::CaseInsensitive) == 0)
+                keyOf[i] = k;
+        }
+    }
+    std::vector<KeyCache> keyCache(size_t(keys.size()));
+    constexpr size_t cachedKeys = 50000;
 
-    // The statement outlives the transaction, so that it is released after a rollback, not inside a
-    // transaction a failed insert has aborted.
-    QSqlQuery insert(m_db.connection());
-    if (!insert.prepare(columns.insertStatement()))
-        return fail(insert.lastError().text());
+    // Many rows a statement: the engine then does its work for a statement (the key counter, the
+    // table's and its indexes' cursors) once for all of them. The rows that do not fill the last
+    // statement go through one of their own size.
+    const int perRow = int(defs.size() + keys.size());
+    const int batch = std::min(rowsPerStatement, std::max(total, 1));
+    PreparedStatement insert(m_db);
+    if (!insert.prepare(columns.insertStatement(batch)))
+        return fail(insert.errorText());
+    PreparedStatement rest(m_db);
+    if (total % batch != 0 && !rest.prepare(columns.insertStatement(total % batch)))
+        return fail(rest.errorText());
     Transaction transaction(m_db);
     if (!transaction.isActive())
         return fail(m_db.lastError());
@@ -96,33 +132,62 @@ bool EquipmentImport::write(const ImportPreviewModel& preview) {
         return fail(m_db.lastError());
     const qint64 marker = std::min<qint64>(lowest.toLongLong(), 0) - 1;
     const QString today = DateText::toStorage(m_today);
+    const QString noDate = DateText::toStorage(QDate());
 
-    QVariantList values(defs.size() + keys.size());
-    for (int r = 0; r < total; ++r) {
-        const SheetRow& row = preview.row(r);
-        for (qsizetype i = 0; i < defs.size(); ++i)
-            values[i] = valueOf(defs.at(i), source.at(i) < 0 ? QStringView() : row.view(source.at(i)),
-                                keptAsTyped.at(i));
-        values[link] = marker;
-        values[edited] = today;
-        for (qsizetype k = 0; k < keys.size(); ++k) {
-            const QString text =
-                keyColumn.at(k) < defs.size() ? values.at(keyColumn.at(k)).toString() : QString();
-            QHash<QString, QVariant>& cache = keyCache[k];
-            auto found = cache.constFind(text);
-            if (found == cache.cend()) {
-                const QVariant key = SortKeys::of(text);
-                if (cache.size() >= cachedKeys)
-                    cache.clear();
-                found = cache.insert(text, key);
+    // Binds the row to the values of the statement's row numbered `slot`.
+    const auto bindRow = [&](PreparedStatement& statement, int slot, const SheetRow& row) {
+        const int first = slot * perRow;
+        const int keyIndex = first + int(defs.size());
+        for (qsizetype i = 0; i < defs.size(); ++i) {
+            const int index = first + int(i);
+            if (i == link) {
+                statement.bindInteger(index, marker);
+                continue;
             }
-            values[defs.size() + k] = found.value();
+            if (i == edited) {
+                statement.bindText(index, today);
+                continue;
+            }
+            const QStringView text = bindCell(statement, index, defs.at(i),
+                                              source.at(i) < 0 ? QStringView() : row.view(source.at(i)),
+                                              keptAsTyped.at(i), noDate);
+            const qsizetype k = keyOf.at(i);
+            if (k < 0)
+                continue;
+            if (text.isNull()) {
+                statement.bindNull(keyIndex + int(k));
+                continue;
+            }
+            KeyCache& cache = keyCache[size_t(k)];
+            const std::u16string_view view(text.utf16(), size_t(text.size()));
+            auto found = cache.find(view);
+            if (found == cache.end())
+                found =
+                    cache.emplace(std::u16string(view), SortKeys::of(text.toString()).toByteArray()).first;
+            statement.bindBlob(keyIndex + int(k), found->second);
         }
-        for (qsizetype i = 0; i < values.size(); ++i)
-            insert.bindValue(int(i), values.at(i));
-        if (!insert.exec())
-            return fail(insert.lastError().text());
-        if (m_progress && (r + 1) % 500 == 0 && !m_progress(r + 1, total))
+        // Keys without a text column stay null.
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            if (!keyOf.contains(k))
+                statement.bindNull(keyIndex + int(k));
+        }
+    };
+
+    for (int from = 0; from < total; from += batch) {
+        // The bound keys lie in the caches until the statement has run, so a full cache is emptied only
+        // between statements.
+        for (KeyCache& cache : keyCache) {
+            if (cache.size() >= cachedKeys)
+                cache.clear();
+        }
+        const int rows = std::min(batch, total - from);
+        PreparedStatement& statement = rows == batch ? insert : rest;
+        for (int slot = 0; slot < rows; ++slot)
+            bindRow(statement, slot, preview.row(from + slot));
+        if (!statement.exec())
+            return fail(statement.errorText());
+        const int done = from + rows;
+        if (m_progress && done / 500 != from / 500 && done < total && !m_progress(done, total))
             return fail(QString());
     }
     if (!m_db.execute(QStringLiteral("update SETs set F_mainID = F_ID where F_mainID = ?"), {marker}) ||

@@ -6,6 +6,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <array>
 
 ImportPreviewModel::ImportPreviewModel(ImportRegisterLookup& lookup, QObject* parent)
     : QAbstractTableModel(parent), m_lookup(lookup) {}
@@ -36,17 +37,25 @@ ImportPreviewModel::Chunk ImportPreviewModel::convert(const Sheet& sheet, const 
     QList<int> source(width);
     for (int c = 0; c < width; ++c)
         source[c] = mapping.at(c).heading.isEmpty() ? -1 : sheet.column(mapping.at(c).heading);
+    std::array<ImportValue::Result, maxColumns> values;
+    std::array<QStringView, maxColumns> stored;
     for (int r = from; r < to && r < sheet.rows.size(); ++r) {
         const SheetRow& in = sheet.rows.at(r);
-        SheetRow out(in.line());
+        // The row's cells are checked first, so that its text is allocated once.
         quint64 faults = 0;
+        qsizetype characters = 0;
         for (int c = 0; c < width; ++c) {
             const QStringView text = source.at(c) < 0 ? QStringView() : in.view(source.at(c));
-            const ImportValue::Result value = ImportValue::check(mapping.at(c).target, text);
-            out.append(value.stored(text));
-            if (!value.ok)
+            values[c] = ImportValue::check(mapping.at(c).target, text);
+            stored[c] = values[c].stored(text);
+            characters += stored[c].size();
+            if (!values[c].ok)
                 faults |= quint64(1) << c;
         }
+        SheetRow out(in.line());
+        out.reserve(characters, width);
+        for (int c = 0; c < width; ++c)
+            out.append(stored[c]);
         if (out.isBlank())
             continue;
         chunk.rows.append(std::move(out));

@@ -3,20 +3,26 @@
 #include "codes/TreeCodeKind.h"
 #include "db/Database.h"
 
-#include <QSqlQuery>
-
 bool ImportRegisterLookup::registeredCodes(const QStringList& codes, QSet<QString>& found) {
-    constexpr qsizetype batch = 500;
-    for (qsizetype start = 0; start < codes.size(); start += batch) {
-        const QStringList part = codes.mid(start, batch);
-        const QStringList marks(part.size(), QStringLiteral("?"));
-        QSqlQuery query = m_db.run(
-            QStringLiteral("select F_code from SETs where F_code in (%1)").arg(marks.join(QLatin1Char(','))),
-            QVariantList(part.cbegin(), part.cend()));
-        if (!query.isActive())
+    constexpr int batch = 500;
+    // One statement for every batch: a shorter last batch repeats its last number.
+    if (!m_codesPrepared && !codes.isEmpty()) {
+        const QStringList marks(batch, QStringLiteral("?"));
+        m_codes = QSqlQuery(m_db.connection());
+        m_codes.setForwardOnly(true);
+        if (!m_codes.prepare(QStringLiteral("select F_code from SETs where F_code in (%1)")
+                                 .arg(marks.join(QLatin1Char(',')))))
             return false;
-        while (query.next())
-            found.insert(folded(query.value(0).toString()));
+        m_codesPrepared = true;
+    }
+    for (qsizetype start = 0; start < codes.size(); start += batch) {
+        for (int i = 0; i < batch; ++i)
+            m_codes.bindValue(i, codes.at(std::min(start + i, codes.size() - 1)));
+        if (!m_codes.exec())
+            return false;
+        while (m_codes.next())
+            found.insert(folded(m_codes.value(0).toString()));
+        m_codes.finish();
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -23,4 +24,7 @@ public:
 
 private:
     Database& m_db;
+    // The statement that looks numbers up, prepared once.
+    QSqlQuery m_codes;
+    bool m_codesPrepared = false;
 };

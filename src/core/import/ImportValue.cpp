@@ -1,5 +1,7 @@
 #include "import/ImportValue.h"
 
+#include "app/DecimalText.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
@@ -24,7 +26,7 @@ ImportValue::Result number(QStringView given, QStringView text, bool whole) {
         plain = digits;
     }
     bool ok = false;
-    const double value = plain.toDouble(&ok);
+    const double value = DecimalText::read(plain, &ok);
     if (!ok || !std::isfinite(value))
         return refused(QStringLiteral("“%1”不是数字").arg(text));
     if (whole && value != std::floor(value))
@@ -44,7 +46,13 @@ ImportValue::Result date(QStringView given, QStringView text) {
     // The stored form itself, the common case, without the pattern.
     if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-' && digitsAt(text, 0, 4) &&
         digitsAt(text, 5, 2) && digitsAt(text, 8, 2)) {
-        if (QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt()).isValid())
+        const auto digits = [text](qsizetype from, qsizetype count) {
+            int value = 0;
+            for (qsizetype i = from; i < from + count; ++i)
+                value = value * 10 + (text.at(i).unicode() - u'0');
+            return value;
+        };
+        if (QDate(digits(0, 4), digits(5, 2), digits(8, 2)).isValid())
             return accepted(given, text);
         return refused(QStringLiteral("“%1”不是日期").arg(text));
     }

@@ -18,6 +18,11 @@ public:
     QString at(int column) const { return view(column).toString(); }
     QStringView view(int column) const;
     void append(QStringView text);
+    // Makes room for that many characters in that many cells.
+    void reserve(qsizetype characters, int cells) {
+        m_text.reserve(characters);
+        m_ends.reserve(cells);
+    }
     // Sets the cell, adding empty cells before it as needed.
     void set(int column, QStringView text);
     // Whether every cell is empty or only blanks.

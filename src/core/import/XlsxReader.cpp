@@ -1,6 +1,8 @@
 #include "import/XlsxReader.h"
 
+#include "app/DecimalText.h"
 #include "import/SheetBuilder.h"
+#include "import/XmlScanner.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,6 +10,8 @@
 #include <QXmlStreamReader>
 
 #include <zip.h>
+
+#include <cctype>
 
 namespace {
 
@@ -40,12 +44,19 @@ QStringView attribute(const QXmlStreamReader& xml, QStringView name) {
 }
 
 // The column (from 0) of a cell reference such as "AB12"; -1 when it names none.
-int columnOf(QStringView reference) {
+int columnOf(QByteArrayView reference) {
     int column = 0;
     qsizetype i = 0;
-    for (; i < reference.size() && reference.at(i).isLetter(); ++i)
-        column = column * 26 + (reference.at(i).toUpper().unicode() - u'A' + 1);
+    for (; i < reference.size() && std::isalpha(uchar(reference.at(i))); ++i)
+        column = column * 26 + (std::toupper(uchar(reference.at(i))) - 'A' + 1);
     return i == 0 ? -1 : column - 1;
+}
+
+// The whole number the text holds, or `otherwise`.
+int integerOf(QByteArrayView text, int otherwise = 0) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : otherwise;
 }
 
 // An ISO date cell ("2024-03-05T08:30:00") as the reader writes dates.
@@ -125,6 +136,54 @@ bool XlsxReader::parse(const QString& member, const Handler& handler, bool requi
     return true;
 }
 
+bool XlsxReader::scan(const QString& member, const ScanHandler& handler, bool required,
+                      const Progress& progress) {
+    const QByteArray name = member.toUtf8();
+    const zip_int64_t index = zip_name_locate(m_zip, name.constData(), ZIP_FL_NOCASE);
+    if (index < 0)
+        return !required || fail(notWorkbook);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const qint64 total =
+        zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+            ? qint64(stat.size)
+            : 0;
+    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file)
+        return fail(notWorkbook);
+    XmlScanner xml;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    qint64 done = 0;
+    bool ok = true;
+    while (ok) {
+        const XmlScanner::Token token = xml.next();
+        if (token == XmlScanner::Token::End || token == XmlScanner::Token::Error) {
+            ok = token == XmlScanner::Token::End;
+            break;
+        }
+        if (token != XmlScanner::Token::NeedData) {
+            ok = handler(xml, token);
+            continue;
+        }
+        const zip_int64_t got = zip_fread(file, chunk.data(), zip_uint64_t(chunk.size()));
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            xml.finish();
+        done += got;
+        xml.addData(QByteArrayView(chunk.constData(), qsizetype(got)));
+        if (progress && !progress(done, total)) {
+            zip_fclose(file);
+            m_cancelled = true;
+            return false;
+        }
+    }
+    zip_fclose(file);
+    return ok || fail(notWorkbook);
+}
+
 bool XlsxReader::readWorkbook() {
     QHash<QString, QString> targets;
     const bool rels = parse(
@@ -159,29 +218,30 @@ bool XlsxReader::readWorkbook() {
 }
 
 bool XlsxReader::readSharedStrings() {
-    QString text;
+    QByteArray text;
     bool inText = false;
     int phonetic = 0;
-    return parse(
+    return scan(
         QStringLiteral("xl/sharedStrings.xml"),
-        [&](QXmlStreamReader& xml) {
-            if (xml.isStartElement()) {
-                if (xml.name() == QStringLiteral("si"))
+        [&](XmlScanner& xml, XmlScanner::Token token) {
+            if (token == XmlScanner::Token::StartElement) {
+                if (xml.name() == "si")
                     text.clear();
-                else if (xml.name() == QStringLiteral("rPh"))
+                else if (xml.name() == "rPh")
                     ++phonetic;
-                else if (xml.name() == QStringLiteral("t"))
+                else if (xml.name() == "t")
                     inText = phonetic == 0;
-            } else if (xml.isEndElement()) {
-                if (xml.name() == QStringLiteral("si"))
-                    m_strings.append(text);
-                else if (xml.name() == QStringLiteral("rPh"))
+            } else if (token == XmlScanner::Token::EndElement) {
+                if (xml.name() == "si")
+                    m_strings.append(QString::fromUtf8(text));
+                else if (xml.name() == "rPh")
                     --phonetic;
-                else if (xml.name() == QStringLiteral("t"))
+                else if (xml.name() == "t")
                     inText = false;
-            } else if (xml.isCharacters() && inText) {
-                text += xml.text();
+            } else if (token == XmlScanner::Token::Text && inText) {
+                return xml.appendText(text);
             }
+            return true;
         },
         false);
 }
@@ -224,81 +284,90 @@ bool XlsxReader::read(const QString& sheetName, Sheet& sheet, const Progress& pr
     enum class Type { Number, Shared, Boolean, Date, Text };
     Type type = Type::Number;
     int style = 0;
-    QString value;
+    QByteArray value;
     bool capture = false;
     bool inlineText = false;
-    const auto cellText = [&]() -> QString {
-        const QStringView trimmed = QStringView(value).trimmed();
+    // Sets the cell's text in the row (an empty text leaves the cell out).
+    const auto setCell = [&]() {
+        const QByteArrayView trimmed = QByteArrayView(value).trimmed();
+        if (trimmed.isEmpty() && type != Type::Boolean && (type != Type::Text || value.isEmpty()))
+            return;
         switch (type) {
-        case Type::Shared: {
-            bool ok = false;
-            const int i = trimmed.toInt(&ok);
-            return ok ? m_strings.at(i) : QString();
-        }
+        case Type::Shared:
+            if (const QStringView text = m_strings.view(integerOf(trimmed, -1)); !text.isEmpty())
+                row.set(column, text);
+            return;
         case Type::Boolean:
-            return trimmed == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            row.set(column, trimmed == "1" ? u"TRUE" : u"FALSE");
+            return;
         case Type::Date:
-            return isoDateText(trimmed.toString());
+            row.set(column, isoDateText(QString::fromUtf8(trimmed)));
+            return;
         case Type::Text:
-            return value;
+            row.set(column, QString::fromUtf8(value));
+            return;
         case Type::Number:
             break;
         }
-        if (trimmed.isEmpty())
-            return {};
-        bool ok = false;
-        const double number = trimmed.toDouble(&ok);
-        if (!ok)
-            return value;
         const CellDateFormat::Kind kind =
             style >= 0 && style < m_styleKinds.size() ? m_styleKinds.at(style) : CellDateFormat::Kind::Number;
+        // Most numbers are written as the reader would write them.
+        if (kind == CellDateFormat::Kind::Number && DecimalText::isCanonical(trimmed)) {
+            row.set(column, QString::fromLatin1(trimmed));
+            return;
+        }
+        bool ok = false;
+        const double number = DecimalText::read(trimmed, &ok);
+        if (!ok) {
+            row.set(column, QString::fromUtf8(value));
+            return;
+        }
         const QString date = CellDateFormat::text(number, kind, m_system1904);
-        return date.isEmpty() ? QString::number(number, 'g', 15) : date;
+        row.set(column, date.isEmpty() ? QString::number(number, 'g', 15) : date);
     };
-    const bool ok = parse(
+    const bool ok = scan(
         m_members.at(index),
-        [&](QXmlStreamReader& xml) {
-            if (xml.isStartElement()) {
-                const QStringView name = xml.name();
-                if (name == QStringLiteral("row")) {
-                    const int number = attribute(xml, u"r").toInt();
+        [&](XmlScanner& xml, XmlScanner::Token token) {
+            if (token == XmlScanner::Token::StartElement) {
+                const QByteArrayView name = xml.name();
+                if (name == "row") {
+                    const int number = integerOf(xml.attribute("r"));
                     line = number > 0 ? number : line + 1;
                     row = SheetRow(line);
                     inRow = true;
                     column = -1;
-                } else if (name == QStringLiteral("c") && inRow) {
-                    const int given = columnOf(attribute(xml, u"r"));
+                } else if (name == "c" && inRow) {
+                    const int given = columnOf(xml.attribute("r"));
                     column = given >= 0 ? given : column + 1;
-                    const QStringView t = attribute(xml, u"t");
-                    type = t == u"s"                                         ? Type::Shared
-                           : t == u"b"                                       ? Type::Boolean
-                           : t == u"d"                                       ? Type::Date
-                           : (t == u"str" || t == u"inlineStr" || t == u"e") ? Type::Text
-                                                                             : Type::Number;
-                    inlineText = t == u"inlineStr";
-                    style = attribute(xml, u"s").toInt();
+                    const QByteArrayView t = xml.attribute("t");
+                    type = t == "s"                                       ? Type::Shared
+                           : t == "b"                                     ? Type::Boolean
+                           : t == "d"                                     ? Type::Date
+                           : (t == "str" || t == "inlineStr" || t == "e") ? Type::Text
+                                                                          : Type::Number;
+                    inlineText = t == "inlineStr";
+                    style = integerOf(xml.attribute("s"));
                     value.clear();
-                } else if (name == QStringLiteral("v") || (name == QStringLiteral("t") && inlineText)) {
+                } else if (name == "v" || (name == "t" && inlineText)) {
                     capture = true;
                 }
-            } else if (xml.isEndElement()) {
-                const QStringView name = xml.name();
-                if (name == QStringLiteral("v") || name == QStringLiteral("t")) {
+            } else if (token == XmlScanner::Token::EndElement) {
+                const QByteArrayView name = xml.name();
+                if (name == "v" || name == "t") {
                     capture = false;
-                } else if (name == QStringLiteral("c") && inRow && column >= 0) {
-                    const QString text = cellText();
-                    if (!text.isEmpty())
-                        row.set(column, text);
-                } else if (name == QStringLiteral("row")) {
+                } else if (name == "c" && inRow && column >= 0) {
+                    setCell();
+                } else if (name == "row") {
                     // Rows left out of the file hold nothing; the headings are the sheet's first row.
                     if (!builder.hasHeadings() && line > 1)
                         builder.add(SheetRow(1));
                     builder.add(std::move(row));
                     inRow = false;
                 }
-            } else if (xml.isCharacters() && capture) {
-                value += xml.text();
+            } else if (token == XmlScanner::Token::Text && capture) {
+                return xml.appendText(value);
             }
+            return true;
         },
         true, progress);
     if (!ok) {

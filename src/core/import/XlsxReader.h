@@ -3,6 +3,7 @@
 #include "import/CellDateFormat.h"
 #include "import/SheetRow.h"
 #include "import/SpreadsheetReader.h"
+#include "import/XmlScanner.h"
 
 #include <QList>
 
@@ -34,6 +35,11 @@ private:
     // Streams the archive member through the handler, token by token; false when the member is
     // missing (and required) or is no well-formed XML, or when the progress cancels.
     bool parse(const QString& member, const Handler& handler, bool required, const Progress& progress = {});
+    // The same for the large parts (sheets, shared strings) through the quicker scanner; the handler
+    // returns false for text that is no well-formed XML.
+    using ScanHandler = std::function<bool(XmlScanner&, XmlScanner::Token)>;
+    bool scan(const QString& member, const ScanHandler& handler, bool required,
+              const Progress& progress = {});
     bool readWorkbook();
     bool readSharedStrings();
     bool readStyles();

@@ -19,6 +19,7 @@ class TestEquipmentImport : public QObject {
 
 private Q_SLOTS:
     void importsEveryRowWithItsOwnLinkKey();
+    void manyRowsKeepTheirOrderValuesAndKeys();
     void oneHeadingFeedsTwoColumnsAndClearedHeadingsImportNothing();
     void valuesTheColumnCannotTakeRefuseTheImport_data();
     void valuesTheColumnCannotTakeRefuseTheImport();
@@ -143,6 +144,56 @@ void TestEquipmentImport::importsEveryRowWithItsOwnLinkKey() {
         ++checked;
     }
     QCOMPARE(checked, 3);
+}
+
+void TestEquipmentImport::manyRowsKeepTheirOrderValuesAndKeys() {
+    // Rows are written many to a statement: more rows than one statement takes, and a last statement
+    // that is not full, each row with its own values, keys and sort keys.
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    const ImportMapping defaults = mappingOf(t);
+    const QStringList headings = {headingOf(defaults, u"F_code"), headingOf(defaults, u"F_name"),
+                                  headingOf(defaults, u"F_type"), headingOf(defaults, u"F_amount"),
+                                  headingOf(defaults, u"F_buyDate")};
+    QList<QStringList> rows;
+    QStringList expected;
+    const QStringList names = {QStringLiteral("车床"), QStringLiteral("铣床 X52"), QStringLiteral("钻床")};
+    constexpr int count = 123;
+    for (int i = 0; i < count; ++i) {
+        const QString code = QStringLiteral("M-%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString name = i % 7 == 0 ? QString() : names.at(i % 3) + QString::number(i % 5);
+        const QString type = i % 2 ? QStringLiteral("机床") : QStringLiteral("类型%1").arg(i);
+        const QString date =
+            i % 4 ? QStringLiteral("2021-%1-05").arg(i % 12 + 1, 2, 10, QLatin1Char('0')) : QString();
+        rows << QStringList{code, name, type, QString::number(i * 1.5), date};
+        expected << QStringLiteral("%1 | %2 | %3 | %4 | %5 | own | %6")
+                        .arg(code, name, type)
+                        .arg(i * 1.5)
+                        .arg(date.isEmpty() ? QStringLiteral("1900-08-14") : date,
+                             t.clock.today().toString(Qt::ISODate));
+    }
+    const Sheet sheet = sheetOf(t.dir.filePath(QStringLiteral("many.xlsx")), headings, rows);
+    ImportMapping mapping = defaults;
+    mapping.matchTo(sheet.headings);
+    ImportRegisterLookup lookup(t.db);
+    ImportPreviewModel preview(lookup);
+    QVERIFY(preview.build(sheet, mapping));
+    QCOMPARE(preview.rows(), count);
+    EquipmentImport import(t.db, t.clock.today());
+    QVERIFY2(import.write(preview), qPrintable(import.errorText()));
+    QCOMPARE(import.rowsWritten(), count);
+    QCOMPARE(registerRows(t.db), expected);
+    QSqlQuery keys = t.db.run(QStringLiteral("select F_name, F_nameSortKey, F_type, F_typeSortKey, "
+                                             "F_specSortKey from SETs order by F_ID"));
+    int checked = 0;
+    while (keys.next()) {
+        QCOMPARE(keys.value(1).isNull(), keys.value(0).isNull());
+        QCOMPARE(keys.value(1).toByteArray(), SortKeys::of(keys.value(0)).toByteArray());
+        QCOMPARE(keys.value(3).toByteArray(), SortKeys::of(keys.value(2)).toByteArray());
+        QVERIFY(keys.value(4).isNull());
+        ++checked;
+    }
+    QCOMPARE(checked, count);
 }
 
 void TestEquipmentImport::oneHeadingFeedsTwoColumnsAndClearedHeadingsImportNothing() {
