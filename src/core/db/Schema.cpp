@@ -240,6 +240,7 @@ QList<IndexDef> buildIndexes() {
                {QStringLiteral("ix_sets_type"), QStringLiteral("SETs"), equipmentListIndex(u"F_type")},
                {QStringLiteral("ix_sets_dept"), QStringLiteral("SETs"), equipmentListIndex(u"F_useDept")},
                {QStringLiteral("ix_sets_status"), QStringLiteral("SETs"), equipmentListIndex(u"F_useStatus")},
+               {QStringLiteral("ix_sets_factory"), QStringLiteral("SETs"), equipmentListIndex(u"F_factory")},
                {QStringLiteral("ix_sets_mainid"), QStringLiteral("SETs"), QStringLiteral("F_mainID")},
                {QStringLiteral("ix_setrec_mainid"), QStringLiteral("t_SetREC"), QStringLiteral("F_mainID")},
                {QStringLiteral("ix_filerec_mainid"), QStringLiteral("t_fileREC"), QStringLiteral("F_mainID")},
@@ -325,10 +326,20 @@ bool addEquipmentTotals(Database& db) {
     return EquipmentTotalsTable::create(db);
 }
 
+// Version 7: the list index of the maker, through which a search of makers reads its rows.
+bool addMakerIndex(Database& db) {
+    for (const IndexDef& index : Schema::indexes()) {
+        if (index.name == QStringLiteral("ix_sets_factory"))
+            return createIndex(db, index);
+    }
+    return false;
+}
+
 // The steps that bring a database from version n - 1 to version n, for n = 2, 3, ..., each run in
 // one transaction.
 QList<std::function<bool(Database&)>> upgradeSteps() {
-    return {addSortKeys, addRowVersions, addEventIndexes, addPartsStoreIndexes, addEquipmentTotals};
+    return {addSortKeys,          addRowVersions,     addEventIndexes,
+            addPartsStoreIndexes, addEquipmentTotals, addMakerIndex};
 }
 
 } // namespace
@@ -342,7 +353,7 @@ const ColumnDef* TableDef::column(const QString& columnName) const {
 }
 
 int Schema::currentVersion() {
-    return 6;
+    return 7;
 }
 
 QString Schema::rowVersionColumn() {

@@ -9,10 +9,10 @@
 const QList<EquipmentQuery::SearchField>& EquipmentQuery::searchFields() {
     static const QList<SearchField> fields{
         {QStringLiteral("设备编号"), QStringLiteral("F_code"), true},
-        {QStringLiteral("设备名称"), QStringLiteral("F_name"), false},
+        {QStringLiteral("设备名称"), QStringLiteral("F_name"), false, true},
         {QStringLiteral("设备规格"), QStringLiteral("F_spec"), true},
         {QStringLiteral("主机编号"), QStringLiteral("F_jscode"), false},
-        {QStringLiteral("制造厂家"), QStringLiteral("F_factory"), false},
+        {QStringLiteral("制造厂家"), QStringLiteral("F_factory"), false, true},
         {QStringLiteral("安装地点"), QStringLiteral("F_Address"), true},
         {QStringLiteral("验收使用情况"), QStringLiteral("F_memo1"), false},
         {QStringLiteral("备注信息"), QStringLiteral("F_memo2"), false},
@@ -75,6 +75,17 @@ SqlStatement EquipmentQuery::prefixCondition(const QString& column, const QStrin
             {value, value + lastCharacter(), LikePattern::prefix(value)}};
 }
 
+SqlStatement EquipmentQuery::containsThroughValues(const QString& expression, const QString& column,
+                                                   const QString& value) {
+    // A value matches exactly when its rows do: the column's values that differ in letter case only are
+    // one value to its index, its comparisons and LIKE alike.
+    return {QStringLiteral("%1 IN (WITH RECURSIVE d(v) AS (SELECT min(%2) FROM SETs UNION ALL SELECT "
+                           "(SELECT min(%2) FROM SETs WHERE %2 > d.v) FROM d WHERE d.v IS NOT NULL) "
+                           "SELECT v FROM d WHERE v LIKE ?%3)")
+                .arg(expression, column, LikePattern::escapeClause()),
+            {LikePattern::contains(value)}};
+}
+
 SqlStatement EquipmentQuery::subtreeCondition(const QString& column, const QString& path) {
     if (path.endsWith(QLatin1Char('\\')))
         return prefixCondition(column, path);
@@ -108,6 +119,8 @@ EquipmentQuery::conditions(const EquipmentFilter& filter,
         const QString value = filter.searchValue.trimmed();
         if (field->prefix)
             add(field->column, prefixCondition(column(field->column), value));
+        else if (field->throughValues)
+            add(field->column, containsThroughValues(column(field->column), field->column, value));
         else
             add(field->column, {column(field->column) + like, {LikePattern::contains(value)}});
     }

@@ -24,6 +24,9 @@ public:
         QString caption;
         QString column;
         bool prefix; // true: texts beginning with the value; false: texts containing it
+        // For a search of texts containing the value: the column holds few distinct values and has an
+        // index leading with it, so its matching values are found first and their rows through the index.
+        bool throughValues = false;
     };
     struct ListType {
         QString caption;
@@ -70,6 +73,12 @@ public:
     // The last character there is (U+10FFFF): a text beginning with a value and going on with any other
     // character sorts before the value followed by it.
     static QString lastCharacter() { return QString::fromUcs4(U"\U0010FFFF", 1); }
+
+    // The condition "the column's text contains the value" (without regard to letter case, the value
+    // taken literally), answered through the column's index: its distinct values are listed one step
+    // along the index each, those containing the value kept, and their rows read through the index.
+    static SqlStatement containsThroughValues(const QString& expression, const QString& column,
+                                              const QString& value);
 
     // The condition "the column holds the node's path or a path below it". A path ending with a
     // backslash (the root "\\") selects every path that begins with it.

@@ -470,7 +470,8 @@ void TestSchema::upgradeFromTheFirstVersion() {
     const QStringList partsIndexes{QStringLiteral("ix_goods_type"), QStringLiteral("ix_goodjth_flag"),
                                    QStringLiteral("ix_goodjth_date"), QStringLiteral("ix_bydetail_code"),
                                    QStringLiteral("ix_wxdetail_code")};
-    for (const QString& index : sortIndexes + eventIndexes + partsIndexes)
+    const QStringList makerIndex{QStringLiteral("ix_sets_factory")};
+    for (const QString& index : sortIndexes + eventIndexes + partsIndexes + makerIndex)
         QVERIFY(db.execute(QStringLiteral("DROP INDEX %1").arg(index)));
     for (const SortKeyDef& key : Schema::sortKeys())
         QVERIFY(db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(key.table, key.key)));
@@ -514,7 +515,7 @@ void TestSchema::upgradeFromTheFirstVersion() {
     QCOMPARE(db.scalar(kept.text, kept.params).toInt(), 8000);
     QVERIFY(db.execute(QStringLiteral("DELETE FROM SETs WHERE F_code = 'E1'")));
     QCOMPARE(db.scalar(kept.text, kept.params).toInt(), 7999);
-    for (const QString& index : sortIndexes + eventIndexes + partsIndexes)
+    for (const QString& index : sortIndexes + eventIndexes + partsIndexes + makerIndex)
         QCOMPARE(db.scalar(db.dialect().indexExists(), {index}).toInt(), 1);
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT F_name FROM SETs ORDER BY F_nameSortKey, F_ID LIMIT 1")).toString(),

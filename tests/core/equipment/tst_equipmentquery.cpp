@@ -1,3 +1,4 @@
+#include "db/LikePattern.h"
 #include "equipment/EquipmentQuery.h"
 #include "support/TestDatabase.h"
 
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void restrictionComesFirst();
     void prefixPatternsUseTheIndex_data();
     void prefixPatternsUseTheIndex();
+    void containsFindsWhatAScanFinds();
 
 private:
     QStringList codes(const EquipmentFilter& filter);
@@ -252,6 +254,46 @@ void TestEquipmentQuery::prefixPatternsUseTheIndex() {
     while (plan.next())
         steps << plan.value(QStringLiteral("detail")).toString();
     QVERIFY2(steps == QStringList{search}, qPrintable(steps.join(QLatin1Char('\n'))));
+}
+
+// A search of names or makers goes through the column's distinct values and its index; it finds
+// exactly the items a scan of the column with the same pattern finds.
+void TestEquipmentQuery::containsFindsWhatAScanFinds() {
+    TestDatabase t;
+    QVERIFY(t.isValid());
+    const QList<const char16_t*> texts{u"数控车床", u"普通车床", u"ABC精密",  u"abc精密", u"Ab'c",
+                                       u"50%_折扣", u"50折扣",   u"路径\\甲", u"x_y",     u"xay",
+                                       u"车",       u"",         nullptr};
+    for (int i = 0; i < texts.size(); ++i) {
+        // Names and makers paired differently, so a term's name and maker matches differ.
+        QVERIFY(t.db.execute(
+            QStringLiteral("INSERT INTO SETs (F_code, F_name, F_factory) VALUES (?, ?, ?)"),
+            {QStringLiteral("N%1").arg(i), value(texts.at(i)), value(texts.at((i * 5 + 3) % texts.size()))}));
+    }
+    const QList<const char16_t*> terms{u"车床", u"床", u"'",   u"%",    u"_", u"\\",   u"!",    u"ab",
+                                       u"AB",   u"aB", u"c精", u"50%_", u"y", u"无此", u"精密", u""};
+    for (const QString& field : {QStringLiteral("设备名称"), QStringLiteral("制造厂家")}) {
+        const QString column = EquipmentQuery::searchField(field)->column;
+        for (const char16_t* term : terms) {
+            const QString text = QString::fromUtf16(term);
+            const SqlStatement searched = EquipmentQuery::statement(search(field, text));
+            const auto keys = [&](const QString& sql, const QVariantList& params) {
+                QStringList found;
+                QSqlQuery q = t.db.run(sql, params);
+                while (q.next())
+                    found << q.value(0).toString();
+                std::sort(found.begin(), found.end());
+                return found;
+            };
+            const QStringList scanned =
+                keys(QStringLiteral("SELECT F_code FROM SETs WHERE F_useFlag = 0 AND %1 LIKE ?%2")
+                         .arg(column, LikePattern::escapeClause()),
+                     {LikePattern::contains(text)});
+            QVERIFY2(keys(QStringLiteral("SELECT F_code FROM (%1) AS s").arg(searched.text),
+                          searched.params) == scanned,
+                     qPrintable(field + QLatin1Char(' ') + text));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEquipmentQuery)
