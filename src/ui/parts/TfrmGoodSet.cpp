@@ -8,13 +8,16 @@
 #include "common/FilledComboBox.h"
 #include "common/FormPlacement.h"
 #include "common/GridExporter.h"
-#include "common/GridPrinter.h"
 #include "common/TFrmDispFieldXZ.h"
 #include "parts/PartListBrowser.h"
 #include "parts/PartListModel.h"
 #include "parts/PartStore.h"
 #include "parts/TDLGgoodJTH.h"
 #include "parts/TfrmGoodEdit.h"
+#include "report/ReportJob.h"
+#include "report/ReportPreview.h"
+#include "report/ReportProgress.h"
+#include "report/designer/ReportDesigner.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -30,6 +33,7 @@
 namespace {
 const QString layoutName = QStringLiteral("goodsetlist");
 const QString listTitle = QStringLiteral("配件资料统计列表");
+const QString reportName = QStringLiteral("frGoodList");
 } // namespace
 
 TfrmGoodSet::TfrmGoodSet(DataModule& dataModule, QWidget* parent)
@@ -64,6 +68,8 @@ TfrmGoodSet::TfrmGoodSet(DataModule& dataModule, QWidget* parent)
         Print, QStringLiteral("打印"),
         QIcon::fromTheme(QStringLiteral("document-print"), icon(QStyle::SP_FileDialogContentsView)), {},
         [this] { print(); }));
+    toolBar->addAction(makeCommand(Design, QStringLiteral("设置"), icon(QStyle::SP_FileDialogInfoView), {},
+                                   [this] { design(); }));
     toolBar->addAction(makeCommand(Export, QStringLiteral("导出"), icon(QStyle::SP_DialogSaveButton), {},
                                    [this] { exportList(); }));
     toolBar->addSeparator();
@@ -132,6 +138,12 @@ TfrmGoodSet::TfrmGoodSet(DataModule& dataModule, QWidget* parent)
         command(which)->setVisible(m_mayChange);
         command(which)->setEnabled(m_mayChange);
     }
+    // Templates are changed only by an operator holding the report design right.
+    const bool mayDesign =
+        m_data.session().isSuperUser() ||
+        m_data.services().hasRight(QString::number(static_cast<int>(RightCode::ReportDesign)));
+    command(Design)->setVisible(mayDesign);
+    command(Design)->setEnabled(mayDesign);
     showCount(0);
 }
 
@@ -215,9 +227,37 @@ void TfrmGoodSet::deletePart() {
         m_browser->refresh();
 }
 
+ReportDataBinding TfrmGoodSet::listBinding() const {
+    return {QStringLiteral("frxDM"), m_browser->model()->orderedStatement(), {}, {}};
+}
+
 void TfrmGoodSet::print() {
-    GridPrinter::preview(*m_browser->model(), m_browser->grid()->columns(), listTitle, QStringLiteral("date"),
-                         QString(), m_data.clock().today(), m_data.messages(), this);
+    if (m_browser->count() == 0)
+        return;
+    const Session& session = m_data.session();
+    ReportJob job(m_data.services(), m_data.folder(),
+                  ReportValueFormat(session.formatA(), session.formatB(), session.formatC()));
+    if (!job.load(reportName)) {
+        m_data.messages().error(job.errorText());
+        return;
+    }
+    job.bind(listBinding());
+    std::unique_ptr<PreparedReport> prepared = ReportProgress::prepare(job, this);
+    if (!prepared) {
+        if (!job.wasCancelled())
+            m_data.messages().error(QStringLiteral("报表没有生成：%1").arg(job.errorText()));
+        return;
+    }
+    ReportPreview window(std::move(prepared), job.reportTemplate().title, m_data.messages(), this);
+    if (showPreview)
+        showPreview(window);
+    else
+        window.exec();
+}
+
+void TfrmGoodSet::design() {
+    if (command(Design)->isEnabled())
+        ReportDesigner::open(this, m_data, reportName, {listBinding()});
 }
 
 void TfrmGoodSet::exportList() {

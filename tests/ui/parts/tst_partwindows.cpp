@@ -15,6 +15,10 @@
 #include "parts/TDlgGoodXz.h"
 #include "parts/TfrmGoodEdit.h"
 #include "parts/TfrmGoodSet.h"
+#include "report/PreparedReport.h"
+#include "report/ReportPreview.h"
+#include "report/designer/ReportDesigner.h"
+#include "report/designer/ReportFieldList.h"
 #include "support/ProgramFixture.h"
 #include "support/SheetReader.h"
 #include "support/ui/OperatorTyping.h"
@@ -22,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -31,7 +36,7 @@
 // The parts catalogue window and the parts picker as the operator uses them: filtering, the footer sum,
 // the keys and the rights behind them, adding, editing, deleting and receiving parts through the
 // window, sorting by a title, the export read back, and the picker choosing a code or adding parts each
-// once per opening.
+// once per opening, and the list printed on its report template and that template designed.
 class TestPartWindows : public QObject {
     Q_OBJECT
 
@@ -42,6 +47,7 @@ private Q_SLOTS:
     void addReceiveAndDeleteThroughTheWindow();
     void titleClicksSortInTheList();
     void exportWritesEveryRowAsListed();
+    void printAndDesignUseTheListTemplate();
     void chooseGoodReturnsTheChosenOrTheGivenCode();
     void pickGoodsAddsEachPartOncePerOpening();
     void newPartFromThePickerBecomesCurrent();
@@ -314,6 +320,61 @@ void TestPartWindows::exportWritesEveryRowAsListed() {
     for (int row = 0; row < listed.size(); ++row)
         QCOMPARE(sheet.cell(QStringLiteral("A%1").arg(row + 2)).text, listed.at(row));
     QVERIFY(!sheet.has(QStringLiteral("A%1").arg(listed.size() + 2)));
+}
+
+// "打印" prints the list as filtered on the template 配件列表 and nothing for an empty list; "设置"
+// opens the designer on that template with the list's fields, for an operator holding the report
+// design right only.
+void TestPartWindows::printAndDesignUseTheListTemplate() {
+    for (const bool designs : {false, true}) {
+        Fixture f(QStringLiteral("张三"), designs ? QList<int>{302} : QList<int>{});
+        TfrmGoodSet window(f.data);
+        window.show();
+        QVERIFY(settle(*window.browser()));
+        QCOMPARE(window.command(TfrmGoodSet::Design)->isVisible(), designs);
+        int previews = 0;
+        window.showPreview = [&](ReportPreview&) { ++previews; };
+        window.print();
+        QCOMPARE(previews, 0);
+        QVERIFY(f.messages.texts().isEmpty());
+    }
+
+    Fixture f;
+    f.addPart(QStringLiteral("A1-100"), QStringLiteral("轴承"), QStringLiteral("机械配件"), 4);
+    f.addPart(QStringLiteral("B-200"), QStringLiteral("继电器"), QStringLiteral("电气配件"), 2);
+    f.addPart(QStringLiteral("C-300"), QStringLiteral("齿轮"), QStringLiteral("机械配件"), 3.5);
+    TfrmGoodSet window(f.data);
+    window.show();
+    QVERIFY(settle(*window.browser()));
+    window.categoryBox()->setEditText(QStringLiteral("机械"));
+    QVERIFY(settle(*window.browser()));
+    const QString pdf = f.dir.filePath(QStringLiteral("parts.pdf"));
+    window.showPreview = [&](ReportPreview& preview) { QVERIFY(preview.writePdf(pdf)); };
+    window.print();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed =
+        QString::fromUtf8(text.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QVERIFY2(printed.contains(QStringLiteral("A1-100")) && printed.contains(QStringLiteral("C-300")),
+             qPrintable(printed));
+    QVERIFY(!printed.contains(QStringLiteral("B-200")));
+
+    QString title;
+    QStringList fields;
+    int faults = -1;
+    whenShown<ReportDesigner>([&](ReportDesigner& designer) {
+        title = designer.windowTitle();
+        faults = designer.faultCount();
+        const QTreeWidgetItem* dataSet = designer.fieldList()->topLevelItem(0);
+        for (int i = 0; dataSet && i < dataSet->childCount(); ++i)
+            fields << dataSet->child(i)->text(0);
+    });
+    window.command(TfrmGoodSet::Design)->trigger();
+    QCOMPARE(title, QStringLiteral("报表设计 - 配件列表（frGoodList.trt）"));
+    QVERIFY(fields.contains(QStringLiteral("F_code"), Qt::CaseInsensitive));
+    QCOMPARE(faults, 0);
+    QVERIFY(f.messages.texts().isEmpty());
 }
 
 void TestPartWindows::chooseGoodReturnsTheChosenOrTheGivenCode() {

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void closingWithUnsavedChangesAsks_data();
     void closingWithUnsavedChangesAsks();
     void damagedTemplateIsLeftAndANewOneOffered();
+    void grabPictures();
 };
 
 namespace {
@@ -73,13 +74,6 @@ QString pdfText(const QString& pdf) {
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-}
-
-// Keeps a picture of the window where TRSETS_DESIGNER_SHOTS names a folder, to look at.
-void keepShot(QWidget& window, const QString& name) {
-    const QString folder = qEnvironmentVariable("TRSETS_DESIGNER_SHOTS");
-    if (!folder.isEmpty())
-        QVERIFY(window.grab().save(QDir(folder).filePath(name)));
 }
 
 QStringList fieldsOf(ReportFieldList* list, const QString& dataSet) {
@@ -122,9 +116,6 @@ void TestReportDesigner::reportManagerOpensTheDesignerOnTheListsDatasets() {
         mainFields = fieldsOf(designer->fieldList(), QStringLiteral("frxMain"));
         detailFields = fieldsOf(designer->fieldList(), QStringLiteral("frxDetail1"));
         faults = designer->faultCount();
-        designer->resize(1280, 820);
-        designer->canvas()->select({{0, 4}, {0, 5}});
-        keepShot(*designer, QStringLiteral("designer-card.png"));
         designer->reject();
     });
     f.commands->design(4);
@@ -134,10 +125,6 @@ void TestReportDesigner::reportManagerOpensTheDesignerOnTheListsDatasets() {
     QVERIFY(detailFields.contains(QStringLiteral("F_mainID"), Qt::CaseInsensitive));
     QCOMPARE(faults, 0); // the shipped template reads only what is bound
     QVERIFY(f.messages.texts().isEmpty());
-    const QString shots = qEnvironmentVariable("TRSETS_DESIGNER_SHOTS");
-    if (!shots.isEmpty())
-        QFile::copy(f.dir.filePath(QStringLiteral("designer-card.png")),
-                    shots + QStringLiteral("/designer-card.png"));
 }
 
 void TestReportDesigner::savedChangesPrintWithTheNextCommand() {
@@ -167,7 +154,6 @@ void TestReportDesigner::savedChangesPrintWithTheNextCommand() {
     QCOMPARE(panel->faultLabel()->text(), QStringLiteral("数据集“frxMain”中没有字段“F_nmae”"));
     panel->applyText();
     QCOMPARE(designer.faultCount(), 1);
-    keepShot(designer, QStringLiteral("designer-list.png"));
     panel->textEdit()->setPlainText(QStringLiteral("打印：[DATE()]印章"));
     panel->applyText();
     QCOMPARE(designer.faultCount(), 0);
@@ -385,6 +371,31 @@ void TestReportDesigner::damagedTemplateIsLeftAndANewOneOffered() {
     }
     QCOMPARE(bytesOf(path), damaged);
     QVERIFY(!QFile::exists(path + QStringLiteral(".bak")));
+}
+
+void TestReportDesigner::grabPictures() {
+    const QString out = qEnvironmentVariable("TRSETS_GRAB_DIR");
+    if (out.isEmpty())
+        QSKIP("set TRSETS_GRAB_DIR to write pictures of the windows");
+    QDir().mkpath(out);
+    Fixture f(12);
+    const QList<std::tuple<QString, QString, ReportObjectRefs, int>> shots{
+        {QStringLiteral("frSetCard"), QStringLiteral("资产设备档案卡"), {{0, 4}, {0, 5}}, -1},
+        {QStringLiteral("frSetList"), QStringLiteral("设备档案列表"), {}, 2},
+    };
+    for (const auto& [name, caption, objects, band] : shots) {
+        ReportDesigner designer(f.data, f.bindings(name));
+        QVERIFY(designer.openTemplate(f.path(name), caption));
+        designer.resize(1280, 820);
+        designer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&designer));
+        if (band >= 0)
+            designer.canvas()->selectBand(band);
+        else
+            designer.canvas()->select(objects);
+        QTest::qWait(50); // the panel's rows settle
+        QVERIFY(designer.grab().save(out + QStringLiteral("/designer-%1.png").arg(name)));
+    }
 }
 
 QTEST_MAIN(TestReportDesigner)

@@ -327,7 +327,7 @@ void ReportDesigner::buildLayout() {
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({260, 710, 310});
+    splitter->setSizes({250, 680, 350});
     layout->addWidget(splitter, 1);
 
     auto* status = new QStatusBar(this);

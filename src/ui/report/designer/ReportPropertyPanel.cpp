@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontComboBox>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,11 +105,9 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    m_objectForm = new QFormLayout;
-    column->addLayout(m_objectForm);
+    m_objectRows = new QVBoxLayout;
+    column->addLayout(m_objectRows);
     column->addStretch(1);
-    m_objectForm->setContentsMargins(0, 0, 0, 0);
-    m_objectForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
 
     m_name = new QLineEdit(page);
     connect(m_name, &QLineEdit::editingFinished, this, [this] {
@@ -125,18 +122,18 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
         }
         changeObjects(QStringLiteral("名称"), [name](ReportObject& o) { o.name = name; });
     });
-    m_objectForm->addRow(QStringLiteral("名称"), m_name);
+    addRow(m_objectRows, QStringLiteral("名称"), m_name);
 
     m_text = new QPlainTextEdit(page);
     m_text->setTabChangesFocus(true);
     m_text->setFixedHeight(m_text->fontMetrics().lineSpacing() * 4 + 12);
     m_text->installEventFilter(this);
     connect(m_text, &QPlainTextEdit::textChanged, this, &ReportPropertyPanel::checkText);
-    m_objectForm->addRow(QStringLiteral("文本"), m_text);
+    addRow(m_objectRows, QStringLiteral("文本"), m_text);
     m_textFault = new QLabel(page);
     m_textFault->setWordWrap(true);
     m_textFault->setStyleSheet(QStringLiteral("color: #c00000;"));
-    m_objectForm->addRow(QString(), m_textFault);
+    addRow(m_objectRows, QString(), m_textFault);
 
     m_source = new QLineEdit(page);
     m_source->setPlaceholderText(QStringLiteral("[frxDetail2.\"F_path\"]"));
@@ -145,7 +142,7 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
         const QString source = m_source->text();
         changeObjects(QStringLiteral("图片来源"), [source](ReportObject& o) { o.text = source; });
     });
-    m_objectForm->addRow(QStringLiteral("图片来源"), m_source);
+    addRow(m_objectRows, QStringLiteral("图片来源"), m_source);
     auto* load = new QPushButton(QStringLiteral("载入图片…"), page);
     auto* clear = new QPushButton(QStringLiteral("清除图片"), page);
     connect(load, &QPushButton::clicked, this, [this] {
@@ -168,7 +165,7 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
         changeObjects(QStringLiteral("保持比例"), [on](ReportObject& o) { o.keepAspectRatio = on; });
     });
     m_imageButtons = row(page, {load, clear, m_keepAspect});
-    m_objectForm->addRow(QStringLiteral("静态图片"), m_imageButtons);
+    addRow(m_objectRows, QStringLiteral("静态图片"), m_imageButtons);
 
     m_symbology = new QComboBox(page);
     m_symbology->addItem(QStringLiteral("Code 128 条码"));
@@ -177,7 +174,7 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
         const auto kind = index == 1 ? ReportObject::Symbology::QrCode : ReportObject::Symbology::Code128;
         changeObjects(QStringLiteral("条码类型"), [kind](ReportObject& o) { o.symbology = kind; });
     });
-    m_objectForm->addRow(QStringLiteral("条码类型"), m_symbology);
+    addRow(m_objectRows, QStringLiteral("条码类型"), m_symbology);
 
     m_font = new QFontComboBox(page);
     m_font->setWritingSystem(QFontDatabase::SimplifiedChinese);
@@ -187,7 +184,7 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
         const QString family = font.family();
         changeObjects(QStringLiteral("字体"), [family](ReportObject& o) { o.font.family = family; });
     });
-    m_objectForm->addRow(QStringLiteral("字体"), m_font);
+    addRow(m_objectRows, QStringLiteral("字体"), m_font);
     m_fontSize = new QDoubleSpinBox(page);
     m_fontSize->setRange(1, 200);
     m_fontSize->setDecimals(1);
@@ -209,7 +206,7 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
     m_bold = styleButton(QStringLiteral("B"), QStringLiteral("粗体"), &ReportFont::bold);
     m_italic = styleButton(QStringLiteral("I"), QStringLiteral("斜体"), &ReportFont::italic);
     m_underline = styleButton(QStringLiteral("U"), QStringLiteral("下划线"), &ReportFont::underline);
-    m_objectForm->addRow(QStringLiteral("字号"), row(page, {m_fontSize, m_bold, m_italic, m_underline}));
+    addRow(m_objectRows, QStringLiteral("字号"), row(page, {m_fontSize, m_bold, m_italic, m_underline}));
 
     m_horizontal = new QComboBox(page);
     m_horizontal->addItems({QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐"),
@@ -224,7 +221,7 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
     };
     connect(m_horizontal, &QComboBox::currentIndexChanged, this, applyAlignment);
     connect(m_vertical, &QComboBox::currentIndexChanged, this, applyAlignment);
-    m_objectForm->addRow(QStringLiteral("对齐"), row(page, {m_horizontal, m_vertical}));
+    addRow(m_objectRows, QStringLiteral("对齐"), row(page, {m_horizontal, m_vertical}));
 
     m_format = new QComboBox(page);
     m_format->setEditable(true);
@@ -238,7 +235,7 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
     };
     connect(m_format, &QComboBox::activated, this, applyFormat);
     connect(m_format->lineEdit(), &QLineEdit::editingFinished, this, applyFormat);
-    m_objectForm->addRow(QStringLiteral("显示格式"), m_format);
+    addRow(m_objectRows, QStringLiteral("显示格式"), m_format);
 
     QList<QWidget*> sides;
     const QList<QPair<QString, int>> sideNames{{QStringLiteral("左"), ReportObject::Left},
@@ -255,14 +252,14 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
         m_borders.append(box);
         sides.append(box);
     }
-    m_objectForm->addRow(QStringLiteral("边框"), row(page, sides));
+    addRow(m_objectRows, QStringLiteral("边框"), row(page, sides));
     m_lineWidth = millimetres(page, 0, 50);
     m_lineWidth->setDecimals(2);
     m_lineWidth->setSingleStep(0.1);
     connect(m_lineWidth, &QDoubleSpinBox::valueChanged, this, [this](double width) {
         changeObjects(QStringLiteral("线宽"), [width](ReportObject& o) { o.lineWidth = width; });
     });
-    m_objectForm->addRow(QStringLiteral("线宽"), m_lineWidth);
+    addRow(m_objectRows, QStringLiteral("线宽"), m_lineWidth);
 
     m_textColour = new QPushButton(QStringLiteral("颜色…"), page);
     connect(m_textColour, &QPushButton::clicked, this, [this] { pickColour(false); });
@@ -275,7 +272,7 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
         else
             pickColour(true);
     });
-    m_objectForm->addRow(QStringLiteral("颜色"), row(page, {m_textColour, m_fillColour, m_noFill}));
+    addRow(m_objectRows, QStringLiteral("颜色"), row(page, {m_textColour, m_fillColour, m_noFill}));
 
     m_wordWrap = new QCheckBox(QStringLiteral("自动换行"), page);
     connect(m_wordWrap, &QCheckBox::toggled, this, [this](bool on) {
@@ -286,7 +283,7 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
     connect(m_canGrow, &QCheckBox::toggled, this, [this](bool on) {
         changeObjects(QStringLiteral("自动伸展"), [on](ReportObject& o) { o.canGrow = on; });
     });
-    m_objectForm->addRow(QStringLiteral("文字"), row(page, {m_wordWrap, m_canGrow}));
+    addRow(m_objectRows, QStringLiteral("文字"), row(page, {m_wordWrap, m_canGrow}));
 
     const QStringList places{QStringLiteral("左"), QStringLiteral("上"), QStringLiteral("宽"),
                              QStringLiteral("高")};
@@ -302,8 +299,8 @@ QWidget* ReportPropertyPanel::buildObjectPage() {
         });
         m_geometry.append(box);
     }
-    m_objectForm->addRow(QStringLiteral("位置"), row(page, {m_geometry[0], m_geometry[1]}));
-    m_objectForm->addRow(QStringLiteral("大小"), row(page, {m_geometry[2], m_geometry[3]}));
+    addRow(m_objectRows, QStringLiteral("位置"), row(page, {m_geometry[0], m_geometry[1]}));
+    addRow(m_objectRows, QStringLiteral("大小"), row(page, {m_geometry[2], m_geometry[3]}));
     return page;
 }
 
@@ -311,13 +308,11 @@ QWidget* ReportPropertyPanel::buildBandPage() {
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    m_bandForm = new QFormLayout;
-    column->addLayout(m_bandForm);
+    m_bandRows = new QVBoxLayout;
+    column->addLayout(m_bandRows);
     column->addStretch(1);
-    m_bandForm->setContentsMargins(0, 0, 0, 0);
-    m_bandForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_bandType = new QLabel(page);
-    m_bandForm->addRow(QStringLiteral("类型"), m_bandType);
+    addRow(m_bandRows, QStringLiteral("类型"), m_bandType);
     m_bandName = new QLineEdit(page);
     connect(m_bandName, &QLineEdit::editingFinished, this, [this] {
         const QString name = m_bandName->text().trimmed();
@@ -331,13 +326,13 @@ QWidget* ReportPropertyPanel::buildBandPage() {
         }
         changeBand([name](ReportBand& b) { b.name = name; });
     });
-    m_bandForm->addRow(QStringLiteral("名称"), m_bandName);
+    addRow(m_bandRows, QStringLiteral("名称"), m_bandName);
     m_bandHeight = millimetres(page);
     connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double height) {
         if (!m_updating && m_band >= 0)
             m_doc.setBandHeight(m_band, height);
     });
-    m_bandForm->addRow(QStringLiteral("高度"), m_bandHeight);
+    addRow(m_bandRows, QStringLiteral("高度"), m_bandHeight);
     m_bandDataSet = new QComboBox(page);
     m_bandDataSet->setEditable(true);
     m_bandDataSet->setInsertPolicy(QComboBox::NoInsert);
@@ -348,7 +343,7 @@ QWidget* ReportPropertyPanel::buildBandPage() {
     };
     connect(m_bandDataSet, &QComboBox::activated, this, applyDataSet);
     connect(m_bandDataSet->lineEdit(), &QLineEdit::editingFinished, this, applyDataSet);
-    m_bandForm->addRow(QStringLiteral("数据集"), m_bandDataSet);
+    addRow(m_bandRows, QStringLiteral("数据集"), m_bandDataSet);
     m_bandParent = new QComboBox(page);
     m_bandParent->setEditable(true);
     m_bandParent->setInsertPolicy(QComboBox::NoInsert);
@@ -358,7 +353,7 @@ QWidget* ReportPropertyPanel::buildBandPage() {
     };
     connect(m_bandParent, &QComboBox::activated, this, applyParent);
     connect(m_bandParent->lineEdit(), &QLineEdit::editingFinished, this, applyParent);
-    m_bandForm->addRow(QStringLiteral("所属报表带"), m_bandParent);
+    addRow(m_bandRows, QStringLiteral("所属报表带"), m_bandParent);
     m_condition = new QLineEdit(page);
     m_condition->setPlaceholderText(QStringLiteral("frxDM.\"F_useDept\""));
     connect(m_condition, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -369,17 +364,17 @@ QWidget* ReportPropertyPanel::buildBandPage() {
         const QString condition = m_condition->text().trimmed();
         changeBand([condition](ReportBand& b) { b.condition = condition; });
     });
-    m_bandForm->addRow(QStringLiteral("分组条件"), m_condition);
+    addRow(m_bandRows, QStringLiteral("分组条件"), m_condition);
     m_conditionFault = new QLabel(page);
     m_conditionFault->setWordWrap(true);
     m_conditionFault->setStyleSheet(QStringLiteral("color: #c00000;"));
-    m_bandForm->addRow(QString(), m_conditionFault);
+    addRow(m_bandRows, QString(), m_conditionFault);
 
     const auto flag = [&](const QString& caption, bool ReportBand::*member) {
         auto* box = new QCheckBox(caption, page);
         connect(box, &QCheckBox::toggled, this,
                 [this, member](bool on) { changeBand([on, member](ReportBand& b) { b.*member = on; }); });
-        m_bandForm->addRow(QString(), box);
+        addRow(m_bandRows, QString(), box);
         return box;
     };
     m_startNewPage = flag(QStringLiteral("每条记录（每组）另起一页"), &ReportBand::startNewPage);
@@ -393,16 +388,36 @@ QWidget* ReportPropertyPanel::buildBandPage() {
     m_columns->setKeyboardTracking(false);
     connect(m_columns, &QSpinBox::valueChanged, this,
             [this](int columns) { changeBand([columns](ReportBand& b) { b.columns = columns; }); });
-    m_bandForm->addRow(QStringLiteral("分栏数"), m_columns);
+    addRow(m_bandRows, QStringLiteral("分栏数"), m_columns);
     m_columnWidth = millimetres(page);
     connect(m_columnWidth, &QDoubleSpinBox::valueChanged, this,
             [this](double width) { changeBand([width](ReportBand& b) { b.columnWidth = width; }); });
-    m_bandForm->addRow(QStringLiteral("栏宽"), m_columnWidth);
+    addRow(m_bandRows, QStringLiteral("栏宽"), m_columnWidth);
     m_columnGap = millimetres(page);
     connect(m_columnGap, &QDoubleSpinBox::valueChanged, this,
             [this](double gap) { changeBand([gap](ReportBand& b) { b.columnGap = gap; }); });
-    m_bandForm->addRow(QStringLiteral("栏距"), m_columnGap);
+    addRow(m_bandRows, QStringLiteral("栏距"), m_columnGap);
     return page;
+}
+
+void ReportPropertyPanel::addRow(QVBoxLayout* rows, const QString& caption, QWidget* field) {
+    auto* line = new QWidget(field->parentWidget());
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(caption, line);
+    label->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("所属报表带")) + 6);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(label);
+    field->setParent(line);
+    layout->addWidget(field, 1);
+    rows->addWidget(line);
+    m_rows.insert(field, line);
+}
+
+void ReportPropertyPanel::setRowVisible(QWidget* field, bool visible) {
+    if (QWidget* line = m_rows.value(field))
+        line->setVisible(visible);
 }
 
 void ReportPropertyPanel::showSelection(const ReportObjectRefs& objects, int band) {
@@ -452,23 +467,23 @@ void ReportPropertyPanel::refreshObject() {
     const bool barcode = o.kind == ReportObject::Kind::Barcode;
     const bool picture = o.kind == ReportObject::Kind::Picture;
     const bool shape = o.kind == ReportObject::Kind::Line || o.kind == ReportObject::Kind::Rectangle;
-    m_objectForm->setRowVisible(m_name, m_objects.size() == 1);
-    m_objectForm->setRowVisible(m_text, text || barcode);
-    m_objectForm->setRowVisible(m_source, picture);
-    m_objectForm->setRowVisible(m_imageButtons, picture);
-    m_objectForm->setRowVisible(m_symbology, barcode);
-    m_objectForm->setRowVisible(m_font, text);
-    m_objectForm->setRowVisible(m_fontSize->parentWidget(), text);
-    m_objectForm->setRowVisible(m_horizontal->parentWidget(), text);
-    m_objectForm->setRowVisible(m_format, text);
-    m_objectForm->setRowVisible(m_borders.first()->parentWidget(), text);
-    m_objectForm->setRowVisible(m_lineWidth, text || shape);
-    m_objectForm->setRowVisible(m_textColour->parentWidget(), text || shape || barcode);
+    setRowVisible(m_name, m_objects.size() == 1);
+    setRowVisible(m_text, text || barcode);
+    setRowVisible(m_source, picture);
+    setRowVisible(m_imageButtons, picture);
+    setRowVisible(m_symbology, barcode);
+    setRowVisible(m_font, text);
+    setRowVisible(m_fontSize->parentWidget(), text);
+    setRowVisible(m_horizontal->parentWidget(), text);
+    setRowVisible(m_format, text);
+    setRowVisible(m_borders.first()->parentWidget(), text);
+    setRowVisible(m_lineWidth, text || shape);
+    setRowVisible(m_textColour->parentWidget(), text || shape || barcode);
     m_fillColour->setVisible(text || o.kind == ReportObject::Kind::Rectangle);
     m_noFill->setVisible(m_fillColour->isVisible());
-    m_objectForm->setRowVisible(m_wordWrap->parentWidget(), text);
-    m_objectForm->setRowVisible(m_geometry.first()->parentWidget(), m_objects.size() == 1);
-    m_objectForm->setRowVisible(m_geometry[2]->parentWidget(), m_objects.size() == 1);
+    setRowVisible(m_wordWrap->parentWidget(), text);
+    setRowVisible(m_geometry.first()->parentWidget(), m_objects.size() == 1);
+    setRowVisible(m_geometry[2]->parentWidget(), m_objects.size() == 1);
 
     m_name->setText(o.name);
     if (m_text->toPlainText() != o.text)
@@ -541,20 +556,19 @@ void ReportPropertyPanel::refreshBand() {
     m_columnWidth->setValue(b.columnWidth);
     m_columnGap->setValue(b.columnGap);
     const bool dataBand = b.isDataBand();
-    m_bandForm->setRowVisible(m_bandDataSet, dataBand);
-    m_bandForm->setRowVisible(m_bandParent, b.type == T::DetailData || b.type == T::DetailHeader ||
-                                                b.type == T::DetailFooter || b.type == T::GroupFooter);
-    m_bandForm->setRowVisible(m_condition, b.type == T::GroupHeader);
-    m_bandForm->setRowVisible(m_conditionFault,
-                              b.type == T::GroupHeader || !m_conditionFault->text().isEmpty());
-    m_bandForm->setRowVisible(m_startNewPage, dataBand || b.type == T::GroupHeader);
-    m_bandForm->setRowVisible(m_keepTogether, b.type == T::MasterData);
-    m_bandForm->setRowVisible(m_reprint, b.type == T::ColumnHeader || b.type == T::GroupHeader);
-    m_bandForm->setRowVisible(m_firstPage, b.type == T::PageHeader || b.type == T::PageFooter);
-    m_bandForm->setRowVisible(m_lastPage, b.type == T::PageHeader || b.type == T::PageFooter);
-    m_bandForm->setRowVisible(m_columns, dataBand);
-    m_bandForm->setRowVisible(m_columnWidth, dataBand);
-    m_bandForm->setRowVisible(m_columnGap, dataBand);
+    setRowVisible(m_bandDataSet, dataBand);
+    setRowVisible(m_bandParent, b.type == T::DetailData || b.type == T::DetailHeader ||
+                                    b.type == T::DetailFooter || b.type == T::GroupFooter);
+    setRowVisible(m_condition, b.type == T::GroupHeader);
+    setRowVisible(m_conditionFault, b.type == T::GroupHeader || !m_conditionFault->text().isEmpty());
+    setRowVisible(m_startNewPage, dataBand || b.type == T::GroupHeader);
+    setRowVisible(m_keepTogether, b.type == T::MasterData);
+    setRowVisible(m_reprint, b.type == T::ColumnHeader || b.type == T::GroupHeader);
+    setRowVisible(m_firstPage, b.type == T::PageHeader || b.type == T::PageFooter);
+    setRowVisible(m_lastPage, b.type == T::PageHeader || b.type == T::PageFooter);
+    setRowVisible(m_columns, dataBand);
+    setRowVisible(m_columnWidth, dataBand);
+    setRowVisible(m_columnGap, dataBand);
     m_updating = false;
 }
 

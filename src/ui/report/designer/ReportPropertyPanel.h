@@ -3,6 +3,7 @@
 #include "report/ReportDesignDocument.h"
 #include "report/ReportExpressionCheck.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -11,7 +12,6 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
-class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -19,6 +19,7 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 // The properties of the objects or the band chosen in the designer. An object shows its name, its
 // text or expression (checked as it is typed), font, alignment, display format (A, B, C, D or a
@@ -62,6 +63,9 @@ private:
     void checkText();
     void pickColour(bool fill);
     QString chosenFormat() const;
+    // A row of a caption and its field; rows hidden take no room.
+    void addRow(QVBoxLayout* rows, const QString& caption, QWidget* field);
+    void setRowVisible(QWidget* field, bool visible);
 
     ReportDesignDocument& m_doc;
     const ReportExpressionCheck& m_check;
@@ -69,11 +73,12 @@ private:
     ReportObjectRefs m_objects;
     int m_band = -1;
     bool m_updating = false;
+    QHash<QWidget*, QWidget*> m_rows; // the row holding each field
 
     QStackedWidget* m_pages = nullptr;
     QLabel* m_heading = nullptr;
 
-    QFormLayout* m_objectForm = nullptr;
+    QVBoxLayout* m_objectRows = nullptr;
     QLineEdit* m_name = nullptr;
     QPlainTextEdit* m_text = nullptr;
     QLabel* m_textFault = nullptr;
@@ -98,7 +103,7 @@ private:
     QCheckBox* m_keepAspect = nullptr;
     QList<QDoubleSpinBox*> m_geometry; // x, y, width, height
 
-    QFormLayout* m_bandForm = nullptr;
+    QVBoxLayout* m_bandRows = nullptr;
     QLineEdit* m_bandName = nullptr;
     QLabel* m_bandType = nullptr;
     QDoubleSpinBox* m_bandHeight = nullptr;
