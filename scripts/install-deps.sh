@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git
-    qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-tools-dev libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev libgl-dev
     libqt6sql6-sqlite libqt6sql6-psql
     libxlsxwriter-dev libfreexl-dev libzip-dev libzint-dev libsodium-dev libicu-dev mdbtools-dev
     fonts-noto-cjk qt6-translations-l10n

@@ -52,7 +52,9 @@ def band(kind, name, height, objects, **a):
 
 
 def report(name, title, bands, paper=PORTRAIT, margins=(10, 10, 10, 10), current=False):
-    attrs = 'version="1" title=%s' % quoteattr(title)
+    # Format version 2 added charts; a template without one stays readable as version 1.
+    version = 2 if any("<chart " in b for b in bands) else 1
+    attrs = 'version="%d" title=%s' % (version, quoteattr(title))
     if paper != PORTRAIT:
         attrs += ' paperWidth="%s" paperHeight="%s"' % (num(paper[0]), num(paper[1]))
     for key, value in zip(("leftMargin", "topMargin", "rightMargin", "bottomMargin"), margins):
@@ -539,39 +541,60 @@ def parts_reports():
         Column("库存", field("frxDM", "F_amount"), 16, fmt="A", total="sum"),
     ]
     list_report("frGoodList", "配件列表", "frxDM", goods, count_word="种")
+    # The parts statistics print the rows their windows compute: the stock of every catalogue part with
+    # its value (stock times purchase price) and movements, consumption counting negative.
     stock = [
-        Column("配件编号", field("frxDM", "F_code"), 24), Column("配件名称", field("frxDM", "F_name"), 36),
-        Column("类别", field("frxDM", "F_type"), 22), Column("型号规格", field("frxDM", "F_spec"), 28),
-        Column("单位", field("frxDM", "F_unit"), 12),
-        Column("库存数量", field("frxDM", "F_amount"), 18, fmt="A", total="sum"),
-        Column("进价", field("frxDM", "F_price1"), 20, fmt="C"),
-        Column("库存金额", "[frxDM.\"F_amount\" * frxDM.\"F_price1\"]", 26, fmt="B", total="sum"),
+        Column("配件编号", field("frxDM", "F_code"), 24), Column("配件名称", field("frxDM", "F_name"), 34),
+        Column("类别", field("frxDM", "F_type"), 18), Column("型号规格", field("frxDM", "F_spec"), 24),
+        Column("单位", field("frxDM", "F_unit"), 10),
+        Column("进货单价", field("frxDM", "F_price2"), 18, fmt="C"),
+        Column("库存数量", field("frxDM", "F_amount"), 16, fmt="A", total="sum"),
+        Column("库存金额", field("frxDM", "F_totalprice"), 22, fmt="B", total="sum"),
+        Column("进货", field("frxDM", "F_enter"), 14, fmt="A", total="sum"),
+        Column("退货", field("frxDM", "F_out"), 14, fmt="A", total="sum"),
+        Column("保养消耗", field("frxDM", "F_sale"), 16, fmt="A", total="sum"),
+        Column("维修消耗", field("frxDM", "F_sale1"), 16, fmt="A", total="sum"),
     ]
     list_report("frKCPJdetail", "配件库存统计表", "frxDM", stock, count_word="种")
+    # Every receipt, return and use of a part; returns and uses count negative, so the totals are the
+    # net movement.
     movement = [
         Column("日期", field("frxDM", "F_editDate"), 22, fmt="D", align="center"),
-        Column("类别", "[IIF(frxDM.\"F_OperFlag\" = 1, '进货', '退货')]", 14, align="center"),
-        Column("配件编号", field("frxDM", "F_GoodCode"), 24), Column("配件名称", field("frxDM", "F_name"), 34),
+        Column("类别", field("frxDM", "F_flag"), 14, align="center"),
+        Column("配件编号", field("frxDM", "F_goodcode"), 24), Column("配件名称", field("frxDM", "F_name"), 34),
         Column("型号规格", field("frxDM", "F_spec"), 26), Column("单位", field("frxDM", "F_unit"), 12),
-        # Returns count negative, so the totals are the net movement.
-        Column("数量", "[frxDM.\"F_amount\" * frxDM.\"F_OperFlag\"]", 16, fmt="A", total="sum"),
-        Column("单价", field("frxDM", "F_price1"), 20, fmt="C"),
-        Column("金额", "[frxDM.\"F_amount\" * frxDM.\"F_price1\" * frxDM.\"F_OperFlag\"]", 24, fmt="B",
-               total="sum"),
-        Column("经手人", field("frxDM", "F_OperName"), 16), Column("备注", field("frxDM", "F_memo1"), 30),
+        Column("进货单价", field("frxDM", "F_price2"), 20, fmt="C"),
+        Column("数量", field("frxDM", "F_amount"), 16, fmt="A", total="sum"),
+        Column("金额", field("frxDM", "F_totalprice"), 24, fmt="B", total="sum"),
     ]
-    list_report("frPJJTHdetail", "配件进退货明细表", "frxDM", movement)
+    list_report("frPJJTHdetail", "配件进退领用明细表", "frxDM", movement)
 
 
 def statistics_summary():
+    """The summary statistics: the window's pie of the groups' counts, then the groups with their sums."""
     width = 190
+    columns = scaled([
+        Column("分组", field("frxDM", "F_name"), 50),
+        Column("数量", field("frxDM", "F_num"), 20, fmt="A", total="sum"),
+        Column("设备原值", field("frxDM", "F_OriginValue"), 30, fmt="B", total="sum"),
+        Column("其他费用", field("frxDM", "F_SZ1"), 30, fmt="B", total="sum"),
+        Column("金额合计", field("frxDM", "F_totalPrice"), 30, fmt="B", total="sum"),
+    ], width)
+    # The grouping's caption (Memo2, which the window fills) heads the first column.
+    header = header_cells(columns)
+    header[0] = text(0, 0, columns[0].width, 7, "分组", name="Memo2", bold=True, align="center", fill=GREY,
+                     borders="ltrb")
     bands = [
-        band("reportTitle", "ReportTitle", 40, [
+        band("reportTitle", "ReportTitle", 150, [
             text(0, 0, width, 7, "[CompanyName]", fontSize=11, align="center"),
             text(0, 8, width, 11, "设备汇总统计", fontSize=18, bold=True, align="center"),
-            text(0, 22, width, 8, "", name="Memo1", fontSize=12, align="center"),
-            text(0, 31, width, 7, "", name="Memo2", fontSize=10, align="center", color="#444444"),
+            text(0, 21, width, 8, "", name="Memo1", fontSize=12, align="center"),
+            obj("chart", 0, 31, width, 112, "", name="Chart", dataSet="frxDM", labelField="F_name",
+                valueField="F_num", fontSize=9),
         ]),
+        band("columnHeader", "ColumnHeader", 7, header, reprintOnNewPage=True),
+        band("masterData", "MasterData", 6.5, row_cells(columns), dataSet="frxDM"),
+        band("summary", "Summary", 8, total_cells(columns, "合  计")),
         page_footer(width),
     ]
     report("frStatFx", "设备汇总统计", bands)

@@ -49,6 +49,8 @@ EventKind change() {
     k.editDateColumn = text(u"F_editDate");
     k.tabRequiredColumn = text(u"F_BGitem");
     k.tabRequiredText = text(u"当前设备变更项目不能为空！");
+    k.reports = {{text(u"设备变更记录列表"), text(u"frSetBGman"), false, true},
+                 {text(u"设备变更申请表格"), text(u"frSetBGman1"), false, true}};
     return k;
 }
 
@@ -76,6 +78,8 @@ EventKind maintenance() {
     k.tabPicksEquipment = true;
     k.tabRequiredColumn = text(u"F_SETname");
     k.tabRequiredText = text(u"当前设备名称不能为空！");
+    k.reports = {{text(u"设备保养记录详单"), text(u"frSetBYman"), true, false},
+                 {text(u"设备保养记录列表"), text(u"frSetBYman1"), false, true}};
     return k;
 }
 
@@ -107,6 +111,9 @@ EventKind repair() {
     k.optionalDates = {text(u"F_XFdate")};
     k.tabRequiredColumn = text(u"F_WXtype");
     k.tabRequiredText = text(u"当前设备维修类型不能为空！");
+    k.reports = {{text(u"设备维修记录详单"), text(u"frSetWXman"), true, false},
+                 {text(u"设备维修记录列表"), text(u"frSetWXman1"), false, true},
+                 {text(u"设备维修申请表格"), text(u"frSetWXman2"), false, false}};
     return k;
 }
 
@@ -134,10 +141,18 @@ EventKind accident() {
     k.editDateColumn = text(u"F_editDate");
     k.tabRequiredColumn = text(u"F_SGtype");
     k.tabRequiredText = text(u"当前事故性质不能为空！");
+    k.reports = {{text(u"设备事故记录列表"), text(u"frSetSGman"), false, true},
+                 {text(u"设备事故登记表格"), text(u"frSetSGman1"), false, false}};
     return k;
 }
 
 } // namespace
+
+QString EventKind::partsStatement() const {
+    if (!hasParts())
+        return {};
+    return QStringLiteral("SELECT * FROM %1 WHERE F_mainID = ? ORDER BY F_ID").arg(partsTable);
+}
 
 QStringList EventKind::summableColumns() const {
     return TableColumns(table).numericColumns();

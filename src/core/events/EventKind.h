@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/WindowReport.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +44,7 @@ struct EventKind {
     bool startsWithBlankPart = false; // a new record's parts list starts with one blank row
     QString tabRequiredColumn;        // required in the tab variant (the manager's: the equipment name)
     QString tabRequiredText;
+    QList<WindowReport> reports; // the manager's "打印" and "设置" items; the first is the button's
 
     bool hasParts() const { return !partsTable.isEmpty(); }
     // The object names of the kind's windows: the manager, and the edit dialog of either variant.
@@ -50,6 +53,8 @@ struct EventKind {
         return QStringLiteral("TfrmSet") + code + (tab ? QStringLiteral("edit1") : QStringLiteral("edit"));
     }
     bool isApprovable() const { return id == Id::Change; }
+    // The parts of one record, with its group number to bind; empty for a kind without parts.
+    QString partsStatement() const;
     // The numeric columns the manager sums.
     QStringList summableColumns() const;
 

@@ -29,7 +29,7 @@ const QList<ReportCatalogue::Entry>& ReportCatalogue::entries() {
         {QStringLiteral("frWXdetailTj"), QStringLiteral("设备维修记录详单")},
         {QStringLiteral("frWXdetailTj1"), QStringLiteral("设备维修记录统计表")},
         {QStringLiteral("frSGdetailTj"), QStringLiteral("设备事故明细统计表")},
-        {QStringLiteral("frPJJTHdetail"), QStringLiteral("配件进退货明细表")},
+        {QStringLiteral("frPJJTHdetail"), QStringLiteral("配件进退领用明细表")},
         {QStringLiteral("frKCPJdetail"), QStringLiteral("配件库存统计表")},
         {QStringLiteral("frSetBGman"), QStringLiteral("设备变更记录列表")},
         {QStringLiteral("frSetBGman1"), QStringLiteral("设备变更申请表格")},

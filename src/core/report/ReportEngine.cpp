@@ -133,7 +133,7 @@ bool ReportEngine::compile() {
             if (object.kind == ReportObject::Kind::Text)
                 compiled.metrics = std::make_shared<ReportTextMetrics>(object.font);
             if ((object.kind == ReportObject::Kind::Text || object.kind == ReportObject::Kind::Barcode ||
-                 object.kind == ReportObject::Kind::Picture) &&
+                 object.kind == ReportObject::Kind::Picture || object.kind == ReportObject::Kind::Chart) &&
                 !compileText(band, i, compiled, object.text))
                 return false;
             band.objects.append(compiled);
@@ -333,6 +333,15 @@ ReportEngine::Rendered ReportEngine::render(const CompiledBand& band) const {
             item.symbology = static_cast<int>(o.symbology);
             item.source = object.text.evaluate(*this, QString());
             break;
+        case ReportObject::Kind::Chart:
+            item.kind = ReportPrimitive::Kind::Chart;
+            item.font = o.font;
+            item.source = object.text.evaluate(*this, QString());
+            for (const PieSlices::Slice& slice : object.slices) {
+                item.lines.append(slice.label);
+                item.values.append(slice.value);
+            }
+            break;
         }
         placed.append(p);
     }
@@ -497,6 +506,37 @@ double ReportEngine::measureRowWithDetails(int dataBand) {
     return m_measured;
 }
 
+bool ReportEngine::readCharts() {
+    for (CompiledBand& band : m_bands) {
+        for (CompiledObject& object : band.objects) {
+            const ReportObject& o = *object.source;
+            if (o.kind != ReportObject::Kind::Chart)
+                continue;
+            const QString key = o.dataSet.toLower();
+            if (!m_bindings.contains(key))
+                return fail(QStringLiteral("报表使用的数据集“%1”没有绑定数据。").arg(o.dataSet));
+            Database* db = connection(0);
+            if (!db)
+                return false;
+            ReportDataCursor cursor(*db, m_bindings.value(key));
+            if (!cursor.open())
+                return fail(cursor.errorText());
+            PieSlices slices(o.maxSlices);
+            while (cursor.next()) {
+                ++m_rows;
+                if (!keepGoing())
+                    return false;
+                slices.add(ReportValueFormat::plain(cursor.value(o.labelField)),
+                           cursor.value(o.valueField).toDouble());
+            }
+            if (!cursor.errorText().isEmpty())
+                return fail(cursor.errorText());
+            object.slices = slices.slices();
+        }
+    }
+    return true;
+}
+
 bool ReportEngine::runMaster(int masterIndex) {
     CompiledBand& master = m_bands[masterIndex];
     const ReportBand& src = *master.source;
@@ -652,6 +692,8 @@ std::unique_ptr<PreparedReport> ReportEngine::prepare() {
         a.minimum = QVariant();
         a.maximum = QVariant();
     }
+    if (!readCharts())
+        return nullptr;
     startPage();
     const int master = findBand(ReportBand::Type::MasterData);
     if (master >= 0 && !runMaster(master))

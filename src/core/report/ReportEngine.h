@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/PieSlices.h"
 #include "report/PreparedReport.h"
 #include "report/ReportDataBinding.h"
 #include "report/ReportDataCursor.h"
@@ -27,6 +28,8 @@
 // page. A band goes to the next page whole when it does not fit; a band taller than a page is placed
 // alone on its page. Master rows marked to keep together go to the next page with their detail rows
 // when they do not fit but would fit on an empty page.
+//
+// A chart reads every row of its dataset before the first page is laid out.
 //
 // Aggregates add up the rows of their data band (the master data band unless named, or the detail
 // band of a detail footer) as each row is placed, and start again where their band's scope starts: a
@@ -60,6 +63,7 @@ private:
         const ReportObject* source = nullptr;
         ReportText text;
         std::shared_ptr<ReportTextMetrics> metrics; // texts only
+        QList<PieSlices::Slice> slices;             // charts only
     };
     struct CompiledBand {
         const ReportBand* source = nullptr;
@@ -105,6 +109,7 @@ private:
     bool finishPage(bool last);
     void resetAccumulators(int resetBand);
     void feedAccumulators(int band);
+    bool readCharts();
     bool runMaster(int masterBand);
     bool runDetails(int dataBand, int depth);
     // The connection that reads the datasets of a level (0 the master): on a server each level reads

@@ -13,9 +13,11 @@
 // named text object the program fills replaces `text` entirely. Line: from the rectangle's top left
 // to its bottom right corner (a horizontal line has height 0). Rectangle: a frame, filled when a fill
 // colour is set. Picture: the static image in `image`, or the file an expression in `text` names (an
-// item's picture). Barcode: the value of `text` encoded as a QR code or Code 128.
+// item's picture). Barcode: the value of `text` encoded as a QR code or Code 128. Chart: a pie of the
+// rows of `dataSet`, one slice a row, labelled by the field `labelField` and sized by `valueField`; with
+// more rows than `maxSlices` the largest and one slice "其他"; `text` is its title.
 struct ReportObject {
-    enum class Kind { Text, Line, Rectangle, Picture, Barcode };
+    enum class Kind { Text, Line, Rectangle, Picture, Barcode, Chart };
     enum class Symbology { Code128, QrCode };
     // Sides of a text's frame.
     enum Border { NoBorder = 0, Left = 1, Top = 2, Right = 4, Bottom = 8, AllBorders = 15 };
@@ -42,6 +44,11 @@ struct ReportObject {
     bool keepAspectRatio = true;
 
     Symbology symbology = Symbology::Code128;
+
+    QString dataSet;
+    QString labelField;
+    QString valueField;
+    int maxSlices = 15;
 
     bool operator==(const ReportObject&) const = default;
 };

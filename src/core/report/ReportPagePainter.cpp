@@ -1,6 +1,7 @@
 #include "report/ReportPagePainter.h"
 
 #include "report/BarcodeSymbol.h"
+#include "report/PieChartPainter.h"
 #include "report/ReportObject.h"
 #include "report/ReportTextMetrics.h"
 
@@ -102,6 +103,13 @@ void paintPicture(QPainter& painter, const ReportPrimitive& p) {
     painter.drawImage(r, image);
 }
 
+void paintChart(QPainter& painter, const ReportPrimitive& p) {
+    QList<PieSlices::Slice> slices;
+    for (qsizetype i = 0; i < p.lines.size() && i < p.values.size(); ++i)
+        slices.append({p.lines.at(i), p.values.at(i)});
+    PieChartPainter::paint(painter, units(p.rect), slices, ReportTextMetrics::paintFont(p.font), p.source);
+}
+
 void paintBarcode(QPainter& painter, const ReportPrimitive& p) {
     const bool qr = p.symbology == static_cast<int>(ReportObject::Symbology::QrCode);
     const BarcodeSymbol symbol(qr ? BarcodeSymbol::Type::QrCode : BarcodeSymbol::Type::Code128, p.source);
@@ -154,6 +162,9 @@ void ReportPagePainter::paint(QPainter& painter, const PreparedReport::Page& pag
             break;
         case ReportPrimitive::Kind::Barcode:
             paintBarcode(painter, p);
+            break;
+        case ReportPrimitive::Kind::Chart:
+            paintChart(painter, p);
             break;
         }
     }

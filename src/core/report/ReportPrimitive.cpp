@@ -18,6 +18,9 @@ QDataStream& operator<<(QDataStream& out, const ReportPrimitive& p) {
     case ReportPrimitive::Kind::Barcode:
         out << p.source << static_cast<qint32>(p.symbology) << p.textColor;
         break;
+    case ReportPrimitive::Kind::Chart:
+        out << p.lines << p.values << p.source << p.font.family << p.font.size << p.font.bold;
+        break;
     }
     return out;
 }
@@ -45,6 +48,9 @@ QDataStream& operator>>(QDataStream& in, ReportPrimitive& p) {
     case ReportPrimitive::Kind::Barcode:
         in >> p.source >> a >> p.textColor;
         p.symbology = a;
+        break;
+    case ReportPrimitive::Kind::Chart:
+        in >> p.lines >> p.values >> p.source >> p.font.family >> p.font.size >> p.font.bold;
         break;
     }
     return in;

@@ -8,8 +8,9 @@
 // A report template: the paper, the bands in the order they are listed, and the settings the program
 // reads. Measurements are in millimetres.
 struct ReportTemplate {
-    // The version of the template format this program writes and reads.
-    static constexpr int FormatVersion = 1;
+    // The newest version of the template format this program reads: 1, and 2 which adds charts. A
+    // template is written with the oldest version that holds it.
+    static constexpr int FormatVersion = 2;
 
     QString title;
     double paperWidth = 210;
@@ -24,6 +25,16 @@ struct ReportTemplate {
     QList<ReportBand> bands;
 
     bool operator==(const ReportTemplate&) const = default;
+
+    int requiredVersion() const {
+        for (const ReportBand& b : bands) {
+            for (const ReportObject& o : b.objects) {
+                if (o.kind == ReportObject::Kind::Chart)
+                    return 2;
+            }
+        }
+        return 1;
+    }
 
     double printableWidth() const { return paperWidth - leftMargin - rightMargin; }
     double printableHeight() const { return paperHeight - topMargin - bottomMargin; }

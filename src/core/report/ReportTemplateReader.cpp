@@ -231,6 +231,14 @@ bool ReportTemplateReader::readObject(QXmlStreamReader& xml, ReportObject& o) {
     o.keepAspectRatio = a.flag(QStringLiteral("keepAspectRatio"), o.keepAspectRatio);
     o.symbology = a.named<ReportObject::Symbology>(QStringLiteral("symbology"), o.symbology,
                                                    &ReportXmlNames::symbology);
+    if (o.kind == ReportObject::Kind::Chart) {
+        o.dataSet = a.text(QStringLiteral("dataSet"));
+        o.labelField = a.text(QStringLiteral("labelField"));
+        o.valueField = a.text(QStringLiteral("valueField"));
+        o.maxSlices = static_cast<int>(a.number(QStringLiteral("maxSlices"), o.maxSlices, 1, 100));
+        if (o.dataSet.isEmpty() || o.labelField.isEmpty() || o.valueField.isEmpty())
+            a.fault(QStringLiteral("图表需要 dataSet、labelField 和 valueField"));
+    }
     if (!a.faultText().isEmpty())
         return fail(xml, a.faultText());
     const QString content = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);

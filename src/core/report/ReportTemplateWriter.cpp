@@ -62,6 +62,12 @@ void writeObject(QXmlStreamWriter& xml, const ReportObject& o) {
     writeFlag(xml, QStringLiteral("keepAspectRatio"), o.keepAspectRatio, d.keepAspectRatio);
     if (o.kind == ReportObject::Kind::Barcode)
         xml.writeAttribute(QStringLiteral("symbology"), ReportXmlNames::symbology(o.symbology));
+    if (o.kind == ReportObject::Kind::Chart) {
+        writeText(xml, QStringLiteral("dataSet"), o.dataSet);
+        writeText(xml, QStringLiteral("labelField"), o.labelField);
+        writeText(xml, QStringLiteral("valueField"), o.valueField);
+        writeNumber(xml, QStringLiteral("maxSlices"), o.maxSlices, d.maxSlices);
+    }
     if (o.kind == ReportObject::Kind::Picture) {
         writeText(xml, QStringLiteral("source"), o.text);
         if (!o.image.isEmpty())
@@ -104,7 +110,7 @@ QByteArray ReportTemplateWriter::toXml(const ReportTemplate& report) {
     xml.setAutoFormattingIndent(2);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("report"));
-    xml.writeAttribute(QStringLiteral("version"), QString::number(ReportTemplate::FormatVersion));
+    xml.writeAttribute(QStringLiteral("version"), QString::number(report.requiredVersion()));
     writeText(xml, QStringLiteral("title"), report.title);
     writeNumber(xml, QStringLiteral("paperWidth"), report.paperWidth, d.paperWidth);
     writeNumber(xml, QStringLiteral("paperHeight"), report.paperHeight, d.paperHeight);

@@ -25,7 +25,7 @@ const Names<ReportObject::Kind>& objectKinds() {
     static const Names<K> names{
         {K::Text, QStringLiteral("text")},           {K::Line, QStringLiteral("line")},
         {K::Rectangle, QStringLiteral("rectangle")}, {K::Picture, QStringLiteral("picture")},
-        {K::Barcode, QStringLiteral("barcode")},
+        {K::Barcode, QStringLiteral("barcode")},     {K::Chart, QStringLiteral("chart")},
     };
     return names;
 }

@@ -77,7 +77,7 @@ DetailStatKind change() {
                               {u"批准人", u"F_PZemp"},
                               {u"批准日期", u"F_PZdate"},
                               {u"备注", u"F_memo1"}});
-    k.prints = {{text(u"打印"), text(u"frBGdetailTj.fr3"), false, text(u"F_STdate")}};
+    k.prints = {{text(u"打印"), text(u"frBGdetailTj"), false, text(u"F_STdate")}};
     return k;
 }
 
@@ -112,8 +112,8 @@ DetailStatKind maintenance() {
                               {u"保养人", u"F_BYemp"},
                               {u"工作内容", u"F_memo2"}});
     k.detailColumns = partsUsedColumns();
-    k.prints = {{text(u"设备保养记录详单"), text(u"frBYdetailTj.fr3"), true, {}},
-                {text(u"设备保养记录列表"), text(u"frBYdetailTj1.fr3"), false, text(u"F_BYdate")}};
+    k.prints = {{text(u"设备保养记录详单"), text(u"frBYdetailTj"), true, {}},
+                {text(u"设备保养记录列表"), text(u"frBYdetailTj1"), false, text(u"F_BYdate")}};
     return k;
 }
 
@@ -155,8 +155,8 @@ DetailStatKind repair() {
                                {u"备注", u"F_memo3"},
                                {u"维修状态", u"F_WXstatus"}});
     k.detailColumns = partsUsedColumns();
-    k.prints = {{text(u"设备维修记录详单"), text(u"frWXdetailTj.fr3"), true, {}},
-                {text(u"设备维修记录列表"), text(u"frWXdetailTj1.fr3"), false, text(u"F_WXdate")}};
+    k.prints = {{text(u"设备维修记录详单"), text(u"frWXdetailTj"), true, {}},
+                {text(u"设备维修记录列表"), text(u"frWXdetailTj1"), false, text(u"F_WXdate")}};
     return k;
 }
 
@@ -188,7 +188,7 @@ DetailStatKind accident() {
                               {u"事故调查", u"F_memo2"},
                               {u"防范总结", u"F_memo3"},
                               {u"事故级别", u"F_SGjibie"}});
-    k.prints = {{text(u"打印"), text(u"frSGdetailTj.fr3"), false, text(u"F_SGdate")}};
+    k.prints = {{text(u"打印"), text(u"frSGdetailTj"), false, text(u"F_SGdate")}};
     return k;
 }
 
@@ -220,7 +220,7 @@ DetailStatKind partMovements() {
     k.columns = plainColumns({{u"日    期", u"F_editDate"}, {u"发生类型", u"F_flag"}});
     k.columns << partColumns() << formatted(u"数量", u"F_amount", Format::A)
               << formatted(u"总价", u"F_totalprice", Format::C) << Column{text(u"最低折扣"), text(u"F_rate")};
-    k.prints = {{text(u"打印"), text(u"frPJJTHdetail.fr3"), false, {}}};
+    k.prints = {{text(u"打印"), text(u"frPJJTHdetail"), false, {}}};
     return k;
 }
 
@@ -242,7 +242,7 @@ DetailStatKind partStock() {
               << summed(u"保养消耗总价", u"F_salePrice", Format::C)
               << summed(u"维修消耗总量", u"F_sale1", Format::A)
               << summed(u"维修消耗总价", u"F_salePrice1", Format::C);
-    k.prints = {{text(u"打印"), text(u"frKCPJdetail.fr3"), false, {}}};
+    k.prints = {{text(u"打印"), text(u"frKCPJdetail"), false, {}}};
     return k;
 }
 

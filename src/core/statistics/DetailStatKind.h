@@ -28,7 +28,7 @@ struct DetailStatKind {
     };
     struct Print {
         QString caption;   // of the print menu item
-        QString template_; // file name under Qr/
+        QString template_; // the report catalogue's name
         bool withDetail = false;
         QString dateFilter; // the filter whose dates make MemoDate; empty for none
     };

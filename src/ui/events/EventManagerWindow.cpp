@@ -1,6 +1,7 @@
 #include "events/EventManagerWindow.h"
 
 #include "app/DataModule.h"
+#include "app/DateText.h"
 #include "app/Messages.h"
 #include "app/Product.h"
 #include "app/RightCode.h"
@@ -8,7 +9,6 @@
 #include "common/DataGrid.h"
 #include "common/FormPlacement.h"
 #include "common/GridExporter.h"
-#include "common/GridPrinter.h"
 #include "common/TFrmDispFieldXZ.h"
 #include "details/ChangeApproval.h"
 #include "details/PartsUsedList.h"
@@ -21,6 +21,7 @@
 #include "grid/GridLayoutCatalog.h"
 #include "grid/GridLayoutStore.h"
 #include "grid/RecordSetModel.h"
+#include "report/WindowReportPrinter.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -202,8 +203,10 @@ void EventManagerWindow::buildToolBar(QLayout* layout) {
     add(QStringLiteral("末项"), QStringLiteral("末项"), QStyle::SP_MediaSkipForward,
         &EventManagerWindow::last);
     bar->addSeparator();
-    add(QStringLiteral("打印"), QStringLiteral("打印"), QStyle::SP_FileDialogContentsView,
-        &EventManagerWindow::print);
+    QAction* print = WindowReportPrinter::addButton(bar, QStringLiteral("打印"), m_kind.reports,
+                                                    [this](int report) { this->print(report); });
+    print->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_actions.insert(QStringLiteral("打印"), print);
     add(QStringLiteral("导出"), QStringLiteral("导出"), QStyle::SP_ArrowRight,
         &EventManagerWindow::exportList);
     bar->addSeparator();
@@ -605,11 +608,16 @@ SqlStatement EventManagerWindow::orderedStatement() const {
     return EquipmentQuery::ordered(m_model->lastStatement(), m_model->orderBy());
 }
 
-void EventManagerWindow::print() {
-    if (count() == 0)
+QString EventManagerWindow::dateRangeText() const {
+    return DateText::statRangeText(m_from->date(), m_from->isChecked(), m_to->date(), m_to->isChecked());
+}
+
+void EventManagerWindow::print(int report) {
+    if (count() == 0 || report < 0 || report >= m_kind.reports.size())
         return;
-    GridPrinter::preview(*m_model, m_grid->columns(), m_kind.exportTitle, QStringLiteral("date"), QString(),
-                         m_data.clock().today(), m_data.messages(), this);
+    WindowReportPrinter printer(m_data, this);
+    printer.showPreview = showPreview;
+    printer.preview(m_kind.reports.at(report), orderedStatement(), m_kind.partsStatement(), dateRangeText());
 }
 
 void EventManagerWindow::exportList() {

@@ -27,13 +27,14 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class RecordSetModel;
+class ReportPreview;
 
 // The manager window of one event kind ("设备维修记录管理", ...): the events of every item in use, chosen
 // by a date range, a text filter and a value list, in a windowed list (EventListModel) with the count
 // and the footer sums from SQL; for maintenance and repairs the parts of the current record below. From
 // it the operator adds, modifies and deletes events (the kind's edit dialog in its manager variant),
-// approves changes, prints the list and exports it. The kind's description (EventKind) decides its
-// captions, filters, value lists, grid layout, columns and delete rule.
+// approves changes, prints the list through the kind's report templates and exports it. The kind's
+// description (EventKind) decides its captions, filters, value lists, grid layout, columns and delete rule.
 //
 // Adding, modifying and deleting follow the rights 201, 202 and 203 (as on the item tabs), approving
 // the right of the changes (208), exporting 301; a command the operator may not use is not shown, and
@@ -70,7 +71,8 @@ public:
     void prior();
     void next();
     void last();
-    void print();
+    // "打印": the kind's report (its index among the kind's reports) of every listed record.
+    void print(int report = 0);
     void exportList();
     void removePart();
     void chooseFields();
@@ -102,6 +104,8 @@ public:
     // instead of the dialogs.
     std::function<void(GridExporter&)> configureExport;
     std::function<QString(const QString& code)> pickEquipment;
+    // Shows a report's preview; tests look at it instead.
+    std::function<void(ReportPreview&)> showPreview;
 
     int count() const override;
     int currentRow() const override;
@@ -128,6 +132,7 @@ private:
     bool allowed(int right) const;
     QVariantMap recordAt(int row) const;
     SqlStatement orderedStatement() const;
+    QString dateRangeText() const;
 
     DataModule& m_data;
     const EventKind& m_kind;

@@ -2,6 +2,7 @@
 
 #include "app/DataModule.h"
 #include "app/DataServices.h"
+#include "app/DateText.h"
 #include "app/Messages.h"
 #include "app/Product.h"
 #include "codes/CodeListStore.h"
@@ -10,7 +11,6 @@
 #include "common/FilledComboBox.h"
 #include "common/FormPlacement.h"
 #include "common/GridExporter.h"
-#include "common/GridPrinter.h"
 #include "common/GridRowStyle.h"
 #include "common/TFrmDispFieldXZ.h"
 #include "grid/GridLayoutStore.h"
@@ -18,6 +18,7 @@
 #include "grid/RecordSetModel.h"
 #include "lists/ListTable.h"
 #include "lists/WindowedListModel.h"
+#include "report/WindowReportPrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +67,10 @@ ListTable listTable(const DetailStatKind& kind) {
         }
     }
     return ListTable(kind.table, sortable, kind.summedColumns(), kind.order.value(0));
+}
+
+WindowReport reportOf(const DetailStatKind::Print& print) {
+    return {print.caption, print.template_, print.withDetail, !print.dateFilter.isEmpty()};
 }
 
 QList<SortOrder::Key> orderKeys(const DetailStatKind& kind) {
@@ -166,7 +171,11 @@ void DetailStatWindow::buildToolbar(QLayout* layout) {
     add(QStringLiteral("后项"), &DetailStatWindow::next);
     add(QStringLiteral("末项"), &DetailStatWindow::last);
     bar->addSeparator();
-    add(QStringLiteral("打印"), &DetailStatWindow::print);
+    QList<WindowReport> reports;
+    for (const DetailStatKind::Print& p : m_kind.prints)
+        reports.append(reportOf(p));
+    m_actions << WindowReportPrinter::addButton(bar, QStringLiteral("打印"), reports,
+                                                [this](int report) { print(report); });
     // Report templates are designed in the report designer, which this window does not open.
     QAction* design = bar->addAction(QStringLiteral("设置"));
     design->setEnabled(false);
@@ -419,11 +428,21 @@ void DetailStatWindow::sortByTitle(int column) {
     }
 }
 
-void DetailStatWindow::print() {
-    if (rowCount() == 0)
+void DetailStatWindow::print(int report) {
+    if (rowCount() == 0 || report < 0 || report >= m_kind.prints.size())
         return;
-    GridPrinter::preview(*model(), m_grid->columns(), m_kind.exportTitle, QStringLiteral("date"), QString(),
-                         m_data.clock().today(), m_data.messages(), this);
+    const DetailStatKind::Print& p = m_kind.prints.at(report);
+    QString dateRange;
+    for (int i = 0; i < m_kind.filters.size(); ++i) {
+        const FilterControls& dates = m_filters.at(i);
+        if (m_kind.filters.at(i).column == p.dateFilter && dates.from)
+            dateRange = DateText::statRangeText(dates.from->date(), dates.from->isChecked(), dates.to->date(),
+                                                dates.to->isChecked());
+    }
+    WindowReportPrinter printer(m_data, this);
+    printer.showPreview = showPreview;
+    printer.preview(reportOf(p), m_statement,
+                    m_kind.hasDetail() ? DetailStatQuery::detailStatement(m_kind) : QString(), dateRange);
 }
 
 void DetailStatWindow::exportRows() {

@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class RecordSetModel;
+class ReportPreview;
 class WindowedListModel;
 
 // One detail statistics window of the "统计" menu (changes, maintenance, repairs, accidents, parts
@@ -40,6 +41,8 @@ public:
 
     // Called with each exporter before it writes (tests choose its folder and opener).
     std::function<void(GridExporter&)> configureExport;
+    // Shows a report's preview; tests look at it instead.
+    std::function<void(ReportPreview&)> showPreview;
 
     // "查询": the rows under the filters as set.
     void query();
@@ -47,8 +50,9 @@ public:
     void prior();
     void next();
     void last();
-    // "打印": a preview of the grid, when it holds rows.
-    void print();
+    // "打印": the preview of the kind's report (its index among the kind's prints) of every row of the
+    // result, when there are rows.
+    void print(int report = 0);
     // "导出": every row of the result to a workbook named after the kind's export title.
     void exportRows();
     // The grid pop-up's "显示字段列表" and "保存当前设置".

@@ -8,26 +8,21 @@
 #include "common/FormPlacement.h"
 #include "common/GridPrinter.h"
 #include "grid/RecordSetModel.h"
+#include "report/PieChartView.h"
+#include "report/ReportJob.h"
+#include "report/WindowReportPrinter.h"
 #include "statistics/SummaryStatistics.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
-#include <QPieSeries>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -60,7 +55,7 @@ TfrmCltStatCx::TfrmCltStatCx(DataModule& dataModule, QWidget* parent)
       m_model(new RecordSetModel(m_result, this)), m_groupings(new QListWidget(this)),
       m_from(new CheckedDateEdit(this)), m_to(new CheckedDateEdit(this)),
       m_retired(new QCheckBox(QStringLiteral("包含已停用"), this)), m_pages(new QTabWidget(this)),
-      m_grid(new DataGrid(this)), m_chart(new QChart()), m_chartView(new QChartView(m_chart, this)) {
+      m_grid(new DataGrid(this)), m_chart(new PieChartView(this)) {
     setWindowTitle(QStringLiteral("设备查询统计分析"));
 
     for (const SummaryStatistics::Grouping& g : SummaryStatistics::groupings())
@@ -94,9 +89,7 @@ TfrmCltStatCx::TfrmCltStatCx(DataModule& dataModule, QWidget* parent)
     m_grid->setSourceModel(m_model);
 
     m_chart->setTitle(chartTitleText());
-    m_chart->legend()->setAlignment(Qt::AlignRight);
-    m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_pages->addTab(m_chartView, QStringLiteral("图表显示"));
+    m_pages->addTab(m_chart, QStringLiteral("图表显示"));
     m_pages->addTab(m_grid, QStringLiteral("列表显示"));
     m_pages->setCurrentIndex(1);
     auto* chartPrint = new QPushButton(QStringLiteral("打印"), m_pages);
@@ -151,9 +144,9 @@ void TfrmCltStatCx::query() {
     conditions.toSet = m_to->isChecked();
     conditions.to = m_to->date();
     conditions.includeRetired = m_retired->isChecked();
-    const SqlStatement statement = SummaryStatistics::statement(conditions);
+    m_statement = SummaryStatistics::statement(conditions);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool opened = m_result.open(statement.text, statement.params);
+    const bool opened = m_result.open(m_statement.text, m_statement.params);
     QApplication::restoreOverrideCursor();
     if (!opened) {
         m_data.messages().error(DataServices::openFailedText());
@@ -163,37 +156,23 @@ void TfrmCltStatCx::query() {
 }
 
 void TfrmCltStatCx::buildChart() {
-    m_chart->removeAllSeries();
     if (m_result.isEmpty()) {
+        m_chart->setSlices({});
         m_chart->setTitle(chartTitleText());
         return;
     }
-    QList<std::pair<QString, double>> slices;
+    PieSlices slices(MaxSlices);
     for (int row = 0; row < m_result.rowCount(); ++row)
-        slices.append({m_result.value(row, QStringLiteral("F_name")).toString(),
-                       m_result.value(row, QStringLiteral("F_num")).toDouble()});
-    if (slices.size() > MaxSlices) {
-        std::stable_sort(slices.begin(), slices.end(),
-                         [](const auto& a, const auto& b) { return a.second > b.second; });
-        double rest = 0;
-        for (qsizetype i = MaxSlices; i < slices.size(); ++i)
-            rest += slices.at(i).second;
-        slices.resize(MaxSlices);
-        slices.append({QStringLiteral("其他"), rest});
-    }
-    auto* series = new QPieSeries();
-    for (const auto& [label, value] : slices) {
-        QPieSlice* slice = series->append(label, value);
-        slice->setLabelVisible(true);
-    }
-    m_chart->addSeries(series);
+        slices.add(m_result.value(row, QStringLiteral("F_name")).toString(),
+                   m_result.value(row, QStringLiteral("F_num")).toDouble());
+    m_chart->setSlices(slices.slices());
     m_chart->setTitle(SummaryStatistics::groupings().at(m_groupings->currentRow()).caption +
                       QStringLiteral("/") + chartTitleText());
 }
 
 void TfrmCltStatCx::printShownPage() {
-    if (m_pages->currentWidget() == m_chartView) {
-        previewChart();
+    if (m_pages->currentWidget() == m_chart) {
+        printChart();
         return;
     }
     GridPrinter::preview(*m_model, m_grid->columns(), QStringLiteral("设备查询分析图表"),
@@ -201,19 +180,14 @@ void TfrmCltStatCx::printShownPage() {
 }
 
 void TfrmCltStatCx::printChart() {
-    if (!m_result.isEmpty())
-        previewChart();
-}
-
-void TfrmCltStatCx::previewChart() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-        QPainter painter(target);
-        const QRectF page = target->pageLayout().paintRectPixels(target->resolution());
-        m_chartView->render(&painter, QRectF(0, 0, page.width(), page.height()),
-                            m_chartView->viewport()->rect());
+    if (m_result.isEmpty())
+        return;
+    const QString grouping = SummaryStatistics::groupings().at(m_groupings->currentRow()).caption;
+    WindowReportPrinter printer(m_data, this);
+    printer.showPreview = showPreview;
+    printer.preview(QStringLiteral("frStatFx"), QStringLiteral("设备汇总统计"), [&](ReportJob& job) {
+        job.bind({QStringLiteral("frxDM"), m_statement, {}, {}});
+        job.setText(QStringLiteral("Memo1"), m_chart->title());
+        job.setText(QStringLiteral("Memo2"), grouping);
     });
-    preview.exec();
 }

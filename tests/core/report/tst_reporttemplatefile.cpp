@@ -61,7 +61,15 @@ ReportTemplate sample() {
     line.kind = ReportObject::Kind::Line;
     line.rect = QRectF(0, 36, 63, 0);
     line.lineWidth = 0.5;
-    band.objects = {text, qr, picture, line};
+    ReportObject chart;
+    chart.kind = ReportObject::Kind::Chart;
+    chart.rect = QRectF(0, 40, 120, 80);
+    chart.text = QStringLiteral("[Memo1]");
+    chart.dataSet = QStringLiteral("frxDM");
+    chart.labelField = QStringLiteral("F_name");
+    chart.valueField = QStringLiteral("F_num");
+    chart.maxSlices = 8;
+    band.objects = {text, qr, picture, line, chart};
     ReportBand footer;
     footer.type = ReportBand::Type::GroupFooter;
     footer.parent = QStringLiteral("Dept");
@@ -88,6 +96,12 @@ void TestReportTemplateFile::readsBackWhatWasWritten() {
     QCOMPARE(read->bands[0].objects[2].image, sample().bands[0].objects[2].image);
     QCOMPARE(read->bands[0].columns, 3);
     QVERIFY(read->currentItemOnly);
+    // A chart needs the format's second version; a template without one is still written as the first.
+    QVERIFY(ReportTemplateWriter::toXml(*read).contains("<report version=\"2\""));
+    const ReportObject& chart = read->bands[0].objects[4];
+    QCOMPARE(chart.kind, ReportObject::Kind::Chart);
+    QCOMPARE(chart.valueField, QStringLiteral("F_num"));
+    QCOMPARE(chart.maxSlices, 8);
 }
 
 void TestReportTemplateFile::writesOnlyWhatDiffersFromTheDefaults() {
@@ -127,11 +141,15 @@ void TestReportTemplateFile::refusesWhatIsNotATemplate_data() {
     QTest::newRow("other root") << QByteArray("<html/>") << QStringLiteral("不是报表模板");
     QTest::newRow("no version") << QByteArray("<report/>") << QStringLiteral("缺少格式版本");
     QTest::newRow("newer version") << QByteArray("<report version=\"7\"/>")
-                                   << QStringLiteral("格式版本 7 比本程序能读的版本 1 新");
+                                   << QStringLiteral("格式版本 7 比本程序能读的版本 2 新");
     QTest::newRow("entities") << QByteArray(
                                      "<?xml version=\"1.0\"?>\n<!DOCTYPE report [<!ENTITY x \"xx\">]>\n"
                                      "<report version=\"1\">&x;</report>")
                               << QStringLiteral("第 2 行：不接受文档类型声明和实体");
+    QTest::newRow("chart without data")
+        << QByteArray(
+               "<report version=\"2\"><band type=\"summary\"><chart dataSet=\"frxDM\"/></band></report>")
+        << QStringLiteral("图表需要 dataSet、labelField 和 valueField");
     QTest::newRow("band type") << QByteArray("<report version=\"1\">\n<band type=\"script\"/></report>")
                                << QStringLiteral("第 2 行：“type”的值“script”未知");
     QTest::newRow("element") << QByteArray(

@@ -5,6 +5,8 @@
 #include "report/ReportJob.h"
 #include "report/ReportPagePainter.h"
 #include "report/ReportTemplateReader.h"
+#include "statistics/DetailStatQuery.h"
+#include "statistics/SummaryStatistics.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -51,11 +53,19 @@ QList<ReportDataBinding> bindingsOf(const QString& name) {
                   QStringLiteral("F_mainID")});
         return b;
     }
-    if (name == QStringLiteral("frPJJTHdetail"))
-        return list(
-            QStringLiteral("SELECT r.*, g.F_name, g.F_spec, g.F_unit FROM t_GoodJTHrec r "
-                           "LEFT JOIN t_goods g ON g.F_code = r.F_GoodCode ORDER BY r.F_editDate, r.F_ID"));
-    if (name == QStringLiteral("frKCPJdetail") || name == QStringLiteral("frGoodList"))
+    // The parts statistics print what their windows compute.
+    for (const auto kind : {DetailStatKind::Id::PartMovements, DetailStatKind::Id::PartStock}) {
+        if (name == DetailStatKind::of(kind).prints.value(0).template_) {
+            const SqlStatement rows = DetailStatQuery(DetailStatKind::of(kind), {}, {}).ordered();
+            return {{QStringLiteral("frxDM"), rows, {}, {}}};
+        }
+    }
+    if (name == QStringLiteral("frStatFx")) {
+        SummaryStatistics::Conditions byDepartment;
+        byDepartment.grouping = 1;
+        return {{QStringLiteral("frxDM"), SummaryStatistics::statement(byDepartment), {}, {}}};
+    }
+    if (name == QStringLiteral("frGoodList"))
         return list(QStringLiteral("SELECT * FROM t_goods ORDER BY F_code"));
     return {};
 }
@@ -102,12 +112,12 @@ void TestReportTemplates::everyTemplatePrintsTheDemonstrationData() {
         QVERIFY(!bindings.isEmpty());
         for (const ReportDataBinding& b : bindings)
             job.bind(b);
-        rows = t.db.scalar(QStringLiteral("SELECT count(*) FROM (%1) l").arg(bindings[0].statement.text))
+        rows = t.db.scalar(QStringLiteral("SELECT count(*) FROM (%1) l").arg(bindings[0].statement.text),
+                           bindings[0].statement.params)
                    .toInt();
-    } else {
-        job.setText(QStringLiteral("Memo1"), QStringLiteral("按使用部门统计设备原值"));
-        job.setText(QStringLiteral("Memo2"), QStringLiteral("使用部门"));
     }
+    job.setText(QStringLiteral("Memo1"), QStringLiteral("使用部门/设备数据分析图"));
+    job.setText(QStringLiteral("Memo2"), QStringLiteral("使用部门"));
     job.setText(QStringLiteral("MemoDate"), QStringLiteral("统计日期：自 启用系统 至 记帐最后一天"));
     QVERIFY(!master || rows > 0);
     const auto prepared = job.prepare();
@@ -115,9 +125,13 @@ void TestReportTemplates::everyTemplatePrintsTheDemonstrationData() {
 
     QStringList texts;
     int barcodes = 0;
+    QStringList slices;
     for (int p = 0; p < prepared->pageCount(); ++p) {
         for (const ReportPrimitive& item : prepared->page(p)) {
-            texts << item.lines.join(QString());
+            if (item.kind == ReportPrimitive::Kind::Chart)
+                slices << item.lines;
+            else
+                texts << item.lines.join(QString());
             barcodes += item.kind == ReportPrimitive::Kind::Barcode ? 1 : 0;
         }
     }
@@ -126,8 +140,12 @@ void TestReportTemplates::everyTemplatePrintsTheDemonstrationData() {
                              : (name == QStringLiteral("frGoodList") || name == QStringLiteral("frKCPJdetail")
                                     ? QStringLiteral("种")
                                     : QStringLiteral("条"));
-    if (!master) {
-        QVERIFY(texts.contains(QStringLiteral("按使用部门统计设备原值")));
+    if (name == QStringLiteral("frStatFx")) {
+        // The pie of the groups above them, the grouping heading their column, and their total.
+        QVERIFY(texts.contains(QStringLiteral("使用部门/设备数据分析图")));
+        QVERIFY(texts.contains(QStringLiteral("使用部门")));
+        QCOMPARE(slices.size(), std::min(rows, 16));
+        QVERIFY(texts.contains(QStringLiteral("合  计")));
     } else if (master->columns > 1) {
         QCOMPARE(barcodes, rows);
     } else if (master->startNewPage) {
