@@ -1,5 +1,6 @@
 #include "db/DatabaseFileCheck.h"
 #include "db/DatabaseQuickCheck.h"
+#include "db/Schema.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>
@@ -58,10 +59,12 @@ void TestDatabaseQuickCheck::fileCheckWantsASoundDatabaseOfThisProgram() {
     const QString file = t.db.filePath();
     QCOMPARE(DatabaseFileCheck::check(file), QString());
     // The file checked is one nobody writes: what the connection wrote is in it once it closed.
-    QVERIFY(
-        t.db.execute(QStringLiteral("UPDATE trsets_meta SET F_value = '7' WHERE F_key = 'schema_version'")));
+    // A version newer than this program's.
+    const QString newer = QString::number(Schema::currentVersion() + 1);
+    QVERIFY(t.db.execute(QStringLiteral("UPDATE trsets_meta SET F_value = ? WHERE F_key = 'schema_version'"),
+                         {newer}));
     t.db.close();
-    QVERIFY(DatabaseFileCheck::check(file).contains(QStringLiteral("数据库的版本是 7")));
+    QVERIFY(DatabaseFileCheck::check(file).contains(QStringLiteral("数据库的版本是 ") + newer));
     QVERIFY(t.db.open(file));
     QVERIFY(
         t.db.execute(QStringLiteral("UPDATE trsets_meta SET F_value = '1' WHERE F_key = 'schema_version'")));
