@@ -21,7 +21,7 @@
 #include "grid/GridLayoutCatalog.h"
 #include "grid/GridLayoutStore.h"
 #include "grid/RecordSetModel.h"
-#include "report/WindowReportPrinter.h"
+#include "report/WindowReportCommands.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -203,10 +203,14 @@ void EventManagerWindow::buildToolBar(QLayout* layout) {
     add(QStringLiteral("末项"), QStringLiteral("末项"), QStyle::SP_MediaSkipForward,
         &EventManagerWindow::last);
     bar->addSeparator();
-    QAction* print = WindowReportPrinter::addButton(bar, QStringLiteral("打印"), m_kind.reports,
-                                                    [this](int report) { this->print(report); });
+    QAction* print = WindowReportCommands::addButton(bar, QStringLiteral("打印"), m_kind.reports,
+                                                     [this](int report) { this->print(report); });
     print->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_actions.insert(QStringLiteral("打印"), print);
+    QAction* design = WindowReportCommands::addButton(bar, QStringLiteral("设置"), m_kind.reports,
+                                                      [this](int report) { this->design(report); });
+    design->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    m_actions.insert(QStringLiteral("设置"), design);
     add(QStringLiteral("导出"), QStringLiteral("导出"), QStyle::SP_ArrowRight,
         &EventManagerWindow::exportList);
     bar->addSeparator();
@@ -357,6 +361,7 @@ void EventManagerWindow::updateCommands() {
     m_actions.value(QStringLiteral("修改"))->setVisible(allowed(int(RightCode::Modify)));
     m_actions.value(QStringLiteral("删除"))->setVisible(allowed(int(RightCode::Delete)));
     m_actions.value(QStringLiteral("导出"))->setVisible(allowed(int(RightCode::Export)));
+    m_actions.value(QStringLiteral("设置"))->setVisible(allowed(int(RightCode::ReportDesign)));
     if (QAction* approve = m_actions.value(QStringLiteral("批准")))
         approve->setVisible(allowed(int(kindRight(m_kind.id))));
     if (m_partsGrid) {
@@ -615,9 +620,18 @@ QString EventManagerWindow::dateRangeText() const {
 void EventManagerWindow::print(int report) {
     if (count() == 0 || report < 0 || report >= m_kind.reports.size())
         return;
-    WindowReportPrinter printer(m_data, this);
+    WindowReportCommands printer(m_data, this);
     printer.showPreview = showPreview;
     printer.preview(m_kind.reports.at(report), orderedStatement(), m_kind.partsStatement(), dateRangeText());
+}
+
+void EventManagerWindow::design(int report) {
+    if (!m_actions.value(QStringLiteral("设置"))->isVisible() || report < 0 ||
+        report >= m_kind.reports.size())
+        return;
+    WindowReportCommands commands(m_data, this);
+    commands.showDesigner = showDesigner;
+    commands.design(m_kind.reports.at(report), orderedStatement(), m_kind.partsStatement());
 }
 
 void EventManagerWindow::exportList() {

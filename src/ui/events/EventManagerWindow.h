@@ -4,6 +4,7 @@
 #include "db/RecordSet.h"
 #include "db/SqlStatement.h"
 #include "events/EventFilter.h"
+#include "report/ReportDataBinding.h"
 
 #include <QDialog>
 #include <QHash>
@@ -37,9 +38,9 @@ class ReportPreview;
 // description (EventKind) decides its captions, filters, value lists, grid layout, columns and delete rule.
 //
 // Adding, modifying and deleting follow the rights 201, 202 and 203 (as on the item tabs), approving
-// the right of the changes (208), exporting 301; a command the operator may not use is not shown, and
-// its key does nothing. Delete acts on the list only while the focus is not in a text box or a date
-// picker.
+// the right of the changes (208), exporting 301, designing the report templates 302; a command the operator
+// may not use is not shown, and its key does nothing. Delete acts on the list only while the focus is not in
+// a text box or a date picker.
 //
 // The window is the list the edit dialog moves over and repositions after a save; after adding it goes
 // to the new record when the list holds it.
@@ -73,6 +74,9 @@ public:
     void last();
     // "打印": the kind's report (its index among the kind's reports) of every listed record.
     void print(int report = 0);
+    // "设置": the designer on the kind's report with the datasets its printing binds, also while the
+    // list is empty.
+    void design(int report = 0);
     void exportList();
     void removePart();
     void chooseFields();
@@ -104,8 +108,9 @@ public:
     // instead of the dialogs.
     std::function<void(GridExporter&)> configureExport;
     std::function<QString(const QString& code)> pickEquipment;
-    // Shows a report's preview; tests look at it instead.
+    // Shows a report's preview and opens the designer; tests look at them instead.
     std::function<void(ReportPreview&)> showPreview;
+    std::function<void(const QString& templateName, const QList<ReportDataBinding>& bindings)> showDesigner;
 
     int count() const override;
     int currentRow() const override;

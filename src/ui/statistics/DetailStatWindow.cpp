@@ -5,6 +5,7 @@
 #include "app/DateText.h"
 #include "app/Messages.h"
 #include "app/Product.h"
+#include "app/RightCode.h"
 #include "codes/CodeListStore.h"
 #include "common/CheckedDateEdit.h"
 #include "common/DataGrid.h"
@@ -18,7 +19,7 @@
 #include "grid/RecordSetModel.h"
 #include "lists/ListTable.h"
 #include "lists/WindowedListModel.h"
-#include "report/WindowReportPrinter.h"
+#include "report/WindowReportCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,11 +175,12 @@ void DetailStatWindow::buildToolbar(QLayout* layout) {
     QList<WindowReport> reports;
     for (const DetailStatKind::Print& p : m_kind.prints)
         reports.append(reportOf(p));
-    m_actions << WindowReportPrinter::addButton(bar, QStringLiteral("打印"), reports,
-                                                [this](int report) { print(report); });
-    // Report templates are designed in the report designer, which this window does not open.
-    QAction* design = bar->addAction(QStringLiteral("设置"));
-    design->setEnabled(false);
+    m_actions << WindowReportCommands::addButton(bar, QStringLiteral("打印"), reports,
+                                                 [this](int report) { print(report); });
+    QAction* design = WindowReportCommands::addButton(bar, QStringLiteral("设置"), reports,
+                                                      [this](int report) { this->design(report); });
+    design->setVisible(m_data.session().isSuperUser() ||
+                       m_data.services().hasRight(QString::number(int(RightCode::ReportDesign))));
     m_actions << design;
     add(QStringLiteral("导出"), &DetailStatWindow::exportRows);
     bar->addSeparator();
@@ -439,10 +441,21 @@ void DetailStatWindow::print(int report) {
             dateRange = DateText::statRangeText(dates.from->date(), dates.from->isChecked(), dates.to->date(),
                                                 dates.to->isChecked());
     }
-    WindowReportPrinter printer(m_data, this);
+    WindowReportCommands printer(m_data, this);
     printer.showPreview = showPreview;
     printer.preview(reportOf(p), m_statement,
                     m_kind.hasDetail() ? DetailStatQuery::detailStatement(m_kind) : QString(), dateRange);
+}
+
+void DetailStatWindow::design(int report) {
+    QAction* design = action(QStringLiteral("设置"));
+    if (!design || !design->isVisible() || report < 0 || report >= m_kind.prints.size())
+        return;
+    WindowReportCommands commands(m_data, this);
+    commands.showDesigner = showDesigner;
+    commands.design(reportOf(m_kind.prints.at(report)),
+                    DetailStatQuery(m_kind, values(), m_data.session().operatorDept).ordered(),
+                    m_kind.hasDetail() ? DetailStatQuery::detailStatement(m_kind) : QString());
 }
 
 void DetailStatWindow::exportRows() {

@@ -2,6 +2,7 @@
 
 #include "db/RecordSet.h"
 #include "db/SqlStatement.h"
+#include "report/ReportDataBinding.h"
 #include "statistics/DetailStatKind.h"
 #include "statistics/DetailStatQuery.h"
 
@@ -41,8 +42,9 @@ public:
 
     // Called with each exporter before it writes (tests choose its folder and opener).
     std::function<void(GridExporter&)> configureExport;
-    // Shows a report's preview; tests look at it instead.
+    // Shows a report's preview and opens the designer; tests look at them instead.
     std::function<void(ReportPreview&)> showPreview;
+    std::function<void(const QString& templateName, const QList<ReportDataBinding>& bindings)> showDesigner;
 
     // "查询": the rows under the filters as set.
     void query();
@@ -53,6 +55,9 @@ public:
     // "打印": the preview of the kind's report (its index among the kind's prints) of every row of the
     // result, when there are rows.
     void print(int report = 0);
+    // "设置": the designer on the kind's report with the datasets its printing binds (the rows of the
+    // filters as set), also before a query.
+    void design(int report = 0);
     // "导出": every row of the result to a workbook named after the kind's export title.
     void exportRows();
     // The grid pop-up's "显示字段列表" and "保存当前设置".

@@ -10,7 +10,7 @@
 #include "grid/RecordSetModel.h"
 #include "report/PieChartView.h"
 #include "report/ReportJob.h"
-#include "report/WindowReportPrinter.h"
+#include "report/WindowReportCommands.h"
 #include "statistics/SummaryStatistics.h"
 
 #include <QApplication>
@@ -183,7 +183,7 @@ void TfrmCltStatCx::printChart() {
     if (m_result.isEmpty())
         return;
     const QString grouping = SummaryStatistics::groupings().at(m_groupings->currentRow()).caption;
-    WindowReportPrinter printer(m_data, this);
+    WindowReportCommands printer(m_data, this);
     printer.showPreview = showPreview;
     printer.preview(QStringLiteral("frStatFx"), QStringLiteral("设备汇总统计"), [&](ReportJob& job) {
         job.bind({QStringLiteral("frxDM"), m_statement, {}, {}});

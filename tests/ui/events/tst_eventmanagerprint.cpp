@@ -23,6 +23,7 @@ private Q_SLOTS:
     void everyReportPrintsTheListedRecords();
     void printsEveryRowNotOnlyThoseOnScreen();
     void emptyListPrintsNothing();
+    void designOpensTheReportWithItsDatasets();
 };
 
 namespace {
@@ -197,6 +198,51 @@ void TestEventManagerPrint::emptyListPrintsNothing() {
         w->print(r);
     QCOMPARE(shown, 0);
     QVERIFY(f.messages.texts().isEmpty());
+}
+
+// 设置 follows the design right and opens the designer on the chosen report with the datasets its
+// printing binds, also while the list is empty.
+void TestEventManagerPrint::designOpensTheReportWithItsDatasets() {
+    Fixture f;
+    f.signIn(QStringLiteral("李明"), {210});
+    auto restricted = f.window(EventKind::Id::Repair);
+    QVERIFY(!restricted->action(QStringLiteral("设置"))->isVisible());
+    int opened = 0;
+    restricted->showDesigner = [&](const QString&, const QList<ReportDataBinding>&) { ++opened; };
+    restricted->design(0);
+    QCOMPARE(opened, 0);
+
+    f.grant(302);
+    auto w = f.window(EventKind::Id::Repair);
+    QCOMPARE(w->count(), 0);
+    QAction* design = w->action(QStringLiteral("设置"));
+    QVERIFY(design->isVisible());
+    QCOMPARE(design->menu()->actions().size(), 3);
+    QString name;
+    QList<ReportDataBinding> bindings;
+    w->showDesigner = [&](const QString& templateName, const QList<ReportDataBinding>& bound) {
+        name = templateName;
+        bindings = bound;
+    };
+    design->menu()->actions().at(0)->trigger();
+    QCOMPARE(name, QStringLiteral("frSetWXman"));
+    QCOMPARE(bindings.size(), 2);
+    QCOMPARE(bindings.at(0).name, QStringLiteral("frxDM"));
+    QCOMPARE(bindings.at(1).name, QStringLiteral("frxDD"));
+    QCOMPARE(bindings.at(1).masterDataSet, QStringLiteral("frxDM"));
+    // The list's datasets: what the designer's preview reads is what the window lists.
+    const EventKind& k = EventKind::of(EventKind::Id::Repair);
+    f.addEvent(k, 11, QStringLiteral("事件一"), QStringLiteral("2025-03-02"));
+    f.addEvent(k, 11, QStringLiteral("上月事件"), QStringLiteral("2025-02-27"));
+    w->refreshList();
+    QVERIFY(w->waitUntilLoaded());
+    design->menu()->actions().at(2)->trigger();
+    QCOMPARE(name, QStringLiteral("frSetWXman2"));
+    QCOMPARE(bindings.size(), 1);
+    const SqlStatement& list = bindings.at(0).statement;
+    QCOMPARE(
+        f.data.db().scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) l").arg(list.text), list.params).toInt(),
+        1);
 }
 
 QTEST_MAIN(TestEventManagerPrint)

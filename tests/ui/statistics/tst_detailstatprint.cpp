@@ -27,6 +27,7 @@ private Q_SLOTS:
     void everyReportPrintsTheResult();
     void dateRangeFallsBackToTheOpenEnds();
     void repairUseIsListedNegativeInRed();
+    void designBindsTheRowsOfTheFilters();
 };
 
 namespace {
@@ -173,6 +174,39 @@ void TestDetailStatPrint::repairUseIsListedNegativeInRed() {
         }
     }
     QCOMPARE(repairs, 1);
+}
+
+// 设置 opens the designer on the chosen report with the rows of the filters as set, before any query.
+void TestDetailStatPrint::designBindsTheRowsOfTheFilters() {
+    Fixture x;
+    DetailStatWindow w(x.f.data, Kind::Repair);
+    QAction* design = w.action(u"设置"_s);
+    QVERIFY(design && design->isVisible());
+    QString name;
+    QList<ReportDataBinding> bindings;
+    w.showDesigner = [&](const QString& templateName, const QList<ReportDataBinding>& bound) {
+        name = templateName;
+        bindings = bound;
+    };
+    w.setText(4, u"磨床"_s); // 设备名称
+    design->trigger();
+    QCOMPARE(name, u"frWXdetailTj"_s);
+    QCOMPARE(bindings.size(), 2);
+    QCOMPARE(bindings.at(1).name, u"frxDD"_s);
+    const auto count = [&] {
+        const SqlStatement& rows = bindings.at(0).statement;
+        return x.f.data.db().scalar(u"SELECT COUNT(*) FROM (%1) l"_s.arg(rows.text), rows.params).toInt();
+    };
+    QCOMPARE(count(), 1);
+    w.setText(4, u"铣床"_s);
+    design->menu()->actions().at(1)->trigger();
+    QCOMPARE(name, u"frWXdetailTj1"_s);
+    QCOMPARE(bindings.size(), 1);
+    QCOMPARE(count(), 0);
+
+    x.f.signIn(u"李明"_s, {404});
+    DetailStatWindow restricted(x.f.data, Kind::Repair);
+    QVERIFY(!restricted.action(u"设置"_s)->isVisible());
 }
 
 QTEST_MAIN(TestDetailStatPrint)

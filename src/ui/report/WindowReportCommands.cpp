@@ -1,27 +1,28 @@
-#include "report/WindowReportPrinter.h"
+#include "report/WindowReportCommands.h"
 
 #include "app/DataModule.h"
 #include "app/Messages.h"
 #include "report/ReportJob.h"
 #include "report/ReportPreview.h"
 #include "report/ReportProgress.h"
+#include "report/designer/ReportDesigner.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
-WindowReportPrinter::WindowReportPrinter(DataModule& dataModule, QWidget* window)
+WindowReportCommands::WindowReportCommands(DataModule& dataModule, QWidget* window)
     : m_data(dataModule), m_window(window) {}
 
-bool WindowReportPrinter::preview(const WindowReport& report, const SqlStatement& list,
-                                  const QString& partsStatement, const QString& dateRange) {
+bool WindowReportCommands::preview(const WindowReport& report, const SqlStatement& list,
+                                   const QString& partsStatement, const QString& dateRange) {
     return preview(report.templateName, report.caption,
                    [&](ReportJob& job) { report.bind(job, list, partsStatement, dateRange); });
 }
 
-bool WindowReportPrinter::preview(const QString& templateName, const QString& caption,
-                                  const std::function<void(ReportJob&)>& bind) {
+bool WindowReportCommands::preview(const QString& templateName, const QString& caption,
+                                   const std::function<void(ReportJob&)>& bind) {
     const Session& session = m_data.session();
     ReportJob job(m_data.services(), m_data.folder(),
                   ReportValueFormat(session.formatA(), session.formatB(), session.formatC()));
@@ -44,9 +45,18 @@ bool WindowReportPrinter::preview(const QString& templateName, const QString& ca
     return true;
 }
 
-QAction* WindowReportPrinter::addButton(QToolBar* bar, const QString& caption,
-                                        const QList<WindowReport>& reports,
-                                        const std::function<void(int)>& run) {
+void WindowReportCommands::design(const WindowReport& report, const SqlStatement& list,
+                                  const QString& partsStatement) {
+    const QList<ReportDataBinding> bindings = report.bindings(list, partsStatement);
+    if (showDesigner)
+        showDesigner(report.templateName, bindings);
+    else
+        ReportDesigner::open(m_window, m_data, report.templateName, bindings);
+}
+
+QAction* WindowReportCommands::addButton(QToolBar* bar, const QString& caption,
+                                         const QList<WindowReport>& reports,
+                                         const std::function<void(int)>& run) {
     QAction* action = bar->addAction(caption);
     QObject::connect(action, &QAction::triggered, bar, [run] { run(0); });
     if (reports.size() < 2)
