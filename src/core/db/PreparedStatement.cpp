@@ -61,8 +61,7 @@ void PreparedStatement::bindText(int index, QStringView text) {
         const char* end = m_encoder.appendToBuffer(buffer.data(), text);
         sqlite3_bind_text(m_statement, index + 1, buffer.constData(), int(end - buffer.constData()),
                           SQLITE_STATIC);
-    }
-    else
+    } else
         m_query.bindValue(index, text.toString());
 }
 
