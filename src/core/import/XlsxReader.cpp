@@ -84,19 +84,27 @@ bool XlsxReader::load(const QString& path) {
     return readWorkbook() && readSharedStrings() && readStyles();
 }
 
-bool XlsxReader::parse(const QString& member, const Handler& handler, bool required,
-                       const Progress& progress) {
+zip_file_t* XlsxReader::openMember(const QString& member, bool& found, qint64& total) {
     const QByteArray name = member.toUtf8();
     const zip_int64_t index = zip_name_locate(m_zip, name.constData(), ZIP_FL_NOCASE);
-    if (index < 0)
-        return !required || fail(notWorkbook);
+    found = index >= 0;
+    if (!found)
+        return nullptr;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    const qint64 total =
-        zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
-            ? qint64(stat.size)
-            : 0;
-    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    total = zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+                ? qint64(stat.size)
+                : 0;
+    return zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+}
+
+bool XlsxReader::parse(const QString& member, const Handler& handler, bool required,
+                       const Progress& progress) {
+    bool found = false;
+    qint64 total = 0;
+    zip_file_t* file = openMember(member, found, total);
+    if (!found)
+        return !required || fail(notWorkbook);
     if (!file)
         return fail(notWorkbook);
     QXmlStreamReader xml;
@@ -138,17 +146,11 @@ bool XlsxReader::parse(const QString& member, const Handler& handler, bool requi
 
 bool XlsxReader::scan(const QString& member, const ScanHandler& handler, bool required,
                       const Progress& progress) {
-    const QByteArray name = member.toUtf8();
-    const zip_int64_t index = zip_name_locate(m_zip, name.constData(), ZIP_FL_NOCASE);
-    if (index < 0)
+    bool found = false;
+    qint64 total = 0;
+    zip_file_t* file = openMember(member, found, total);
+    if (!found)
         return !required || fail(notWorkbook);
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    const qint64 total =
-        zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
-            ? qint64(stat.size)
-            : 0;
-    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file)
         return fail(notWorkbook);
     XmlScanner xml;

@@ -11,6 +11,7 @@
 
 class QXmlStreamReader;
 struct zip;
+struct zip_file;
 
 // An .xlsx workbook read from its zip container: the workbook's sheets and date system, the shared
 // strings, the number formats of the cell styles (to tell dates), and each sheet's cells as the XML
@@ -34,6 +35,9 @@ private:
     using Handler = std::function<void(QXmlStreamReader&)>;
     // Streams the archive member through the handler, token by token; false when the member is
     // missing (and required) or is no well-formed XML, or when the progress cancels.
+    // Opens the member of the archive for reading, with its size when the archive gives it (else 0);
+    // `found` tells whether the archive holds it at all.
+    struct zip_file* openMember(const QString& member, bool& found, qint64& total);
     bool parse(const QString& member, const Handler& handler, bool required, const Progress& progress = {});
     // The same for the large parts (sheets, shared strings) through the quicker scanner; the handler
     // returns false for text that is no well-formed XML.
